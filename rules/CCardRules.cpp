@@ -1,0 +1,6 @@
+#include "rules/CCardRules.h"
+
+CCardRules::CCardRules(const CardCallbacks& callbacks)
+{
+    InstallCardCallbacks(callbacks);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The card-game rules layer over the table base.
+
+#include "rules/CGameTableBase.h"
+#include "rules/CardModel.h"
+
+class CCardRules : public CGameTableBase {
+public:
+    // Installs the six card callbacks behind the forwarding functions.
+    explicit CCardRules(const CardCallbacks& callbacks);
+    ~CCardRules() override = default;
+};

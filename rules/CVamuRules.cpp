@@ -1,0 +1,51 @@
+#include "rules/CVamuRules.h"
+
+#include "rules/CardList.h"
+#include "rules/VamuCards.h"
+
+const CardCallbacks& CVamuRules::GameCallbacks()
+{
+    static const CardCallbacks callbacks{VamuCardValue, VamuCardSuit, VamuCardFace,
+                                         VamuCardPoints, VamuCardOrder, VamuValueOrder};
+    return callbacks;
+}
+
+CVamuRules::CVamuRules() : CCardRules(GameCallbacks()) {}
+
+CVamuRules::~CVamuRules() = default;
+
+void CVamuRules::EnsureTableRecord()
+{
+    if (record_)
+        return;
+    record_ = std::make_unique<TableSnapshot>();
+    InitTableRecord(record_.get());
+}
+
+TableSnapshot* CVamuRules::OwnRecord()
+{
+    EnsureTableRecord();
+    return record_.get();
+}
+
+unsigned char* CVamuRules::OwnGamePart()
+{
+    return reinterpret_cast<unsigned char*>(OwnRecord()) + kSnapshotGamePartOffset;
+}
+
+SeatBlock* CVamuRules::OwnSeatBlock(int seat)
+{
+    if (!IsValidSeat(seat))
+        return nullptr;
+    return &OwnRecord()->seats[seat];
+}
+
+void CVamuRules::SetLevelFace(int face)
+{
+    OwnRecord()->levelFace = face;
+}
+
+int CVamuRules::GetLevelFace()
+{
+    return OwnRecord()->levelFace;
+}

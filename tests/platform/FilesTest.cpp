@@ -1,0 +1,57 @@
+#include "platform/Files.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::TempFolder;
+
+TEST(Files, ResolvesProgramPathsWithEitherSlashAndAnyCase)
+{
+    TempFolder home(true);
+    ASSERT_TRUE(platform::CreateDirectories(home / "Skins/Deep"));
+    ASSERT_TRUE(platform::WriteWholeFile(home / "Skins/Deep/Frame.ZQR", "x"));
+
+    EXPECT_EQ(platform::ResolvePath("skins\\deep\\frame.zqr"), home / "Skins/Deep/Frame.ZQR");
+    EXPECT_EQ(platform::ResolvePath("SKINS/deep/FRAME.zqr"), home / "Skins/Deep/Frame.ZQR");
+    // Missing components are kept as given, after the part that matched.
+    EXPECT_EQ(platform::ResolvePath("skins\\new\\a.pps"), home / "Skins/new/a.pps");
+    // Absolute paths are not put under the program folder.
+    EXPECT_EQ(platform::ResolvePath(home.Path() + "skins/DEEP"), home / "Skins/Deep");
+}
+
+TEST(Files, GbkNamesBecomeUtf8OnDisk)
+{
+    TempFolder home(true);
+    const std::string gbkName = "回放.qvrep";
+    const std::string disk = platform::ResolvePath(gbkName);
+    EXPECT_EQ(disk, home / "\xE5\x9B\x9E\xE6\x94\xBE.qvrep");
+    ASSERT_TRUE(platform::WriteWholeFile(disk, "data"));
+    std::string back;
+    ASSERT_TRUE(platform::ReadWholeFile(platform::ResolvePath("回放.QVREP"), back));
+    EXPECT_EQ(back, "data");
+}
+
+TEST(Files, ReadWriteAppendAndExistence)
+{
+    TempFolder dir;
+    const std::string file = dir / "a.bin";
+    std::string bytes;
+    EXPECT_FALSE(platform::ReadWholeFile(file, bytes));
+    EXPECT_FALSE(platform::PathExists(file, false));
+    ASSERT_TRUE(platform::WriteWholeFile(file, std::string("a\0b", 3)));
+    ASSERT_TRUE(platform::AppendToFile(file, "c"));
+    ASSERT_TRUE(platform::ReadWholeFile(file, bytes));
+    EXPECT_EQ(bytes, std::string("a\0bc", 4));
+    EXPECT_TRUE(platform::PathExists(file, false));
+    EXPECT_FALSE(platform::PathExists(file, true));
+    EXPECT_TRUE(platform::PathExists(dir.Path(), true));
+    // A write into a folder that does not exist fails and leaves nothing behind.
+    EXPECT_FALSE(platform::WriteWholeFile(dir / "none/b.bin", "x"));
+    EXPECT_TRUE(platform::RemoveFile(file));
+    EXPECT_FALSE(platform::PathExists(file, false));
+}
+
+}  // namespace
