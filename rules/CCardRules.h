@@ -9,4 +9,8 @@ public:
     // Installs the six card callbacks behind the forwarding functions.
     explicit CCardRules(const CardCallbacks& callbacks);
     ~CCardRules() override = default;
+
+    // ---- Generic combination family of the card-rules layer.
+
+    // ---- Operations of the card-rules layer (slot order).
 };

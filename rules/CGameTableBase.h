@@ -8,4 +8,6 @@ public:
     virtual ~CGameTableBase() = default;
     CGameTableBase(const CGameTableBase&) = delete;
     CGameTableBase& operator=(const CGameTableBase&) = delete;
+
+    // ---- Table state and timing; players and seats; bout start; settlement.
 };

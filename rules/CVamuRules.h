@@ -26,6 +26,12 @@ public:
 
     static const CardCallbacks& GameCallbacks();
 
+    // ---- Combinations: types, recognition, searches, composite plays and hints.
+
+    // ---- Comparing and picking plays.
+
+    // ---- Table records, deal, turns and tricks, end-of-deal scoring, layer operations.
+
 private:
     std::unique_ptr<TableSnapshot> record_;
 };
