@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/resources/build-asan/tests/framework/net/test_kvl[1]_tests.cmake")
-  include("/work/wt/resources/build-asan/tests/framework/net/test_kvl[1]_tests.cmake")
-else()
-  add_test(test_kvl_NOT_BUILT test_kvl_NOT_BUILT)
-endif()

@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/resources/build-asan/tests/rules/test_rules[1]_tests.cmake")
-  include("/work/wt/resources/build-asan/tests/rules/test_rules[1]_tests.cmake")
-else()
-  add_test(test_rules_NOT_BUILT test_rules_NOT_BUILT)
-endif()
