@@ -1,0 +1,31 @@
+#pragma once
+// A module's queue of incoming messages: a ring that doubles when it fills, drained
+// whole or cleared by its module, so that a message inside it costs no allocation.
+
+#include "engine/core/ModuleMessage.h"
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+class MessageRing {
+public:
+    MessageRing();
+
+    void Push(const ModuleMessage& message);
+    // Takes the oldest message; false when the ring is empty.
+    bool Pop(ModuleMessage& out);
+    uint32_t GetSize() const { return count_; }
+    uint32_t GetCapacity() const { return static_cast<uint32_t>(storage_.size()); }
+    void Clear();
+    // Moves every queued message for `id`, in posting order, to the tail.
+    void MoveMatching(uint32_t id, std::list<ModuleMessage>& queued);
+
+private:
+    void Grow();
+
+    std::vector<ModuleMessage> storage_;
+    uint32_t head_ = 0;
+    uint32_t tail_ = 0;
+    uint32_t count_ = 0;
+};
