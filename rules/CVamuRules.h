@@ -28,6 +28,70 @@ public:
 
     // ---- Combinations: types, recognition, searches, composite plays and hints.
 
+    // Type bit (beatMask 0) or beat mask (beatMask 1) of N of a kind (3..8) and of
+    // N jokers (2..4); 0 for other N.
+    static int SameFaceMask(int n, int beatMask);
+    static int JokerMask(int n, int beatMask);
+
+    // Adds 1 at the order of every valid id; the caller zeroes the histogram.
+    // Orders at or beyond the length are not counted. Returns the number counted.
+    int CountByOrder(const int* cards, int n, int* histogram, int histogramLength);
+    // Moves the first k scratch cards of the order (in scratch order) to the
+    // destination from its first -1 on, sets them to -1 in the scratch list and sorts
+    // the moved ones by id. Returns how many were moved.
+    int TakeCardsOfOrder(int* dest, int destLength, int* scratch, int scratchLength, int order, int k);
+
+    // Kind searches: the next reading of the card list above the candidate (from the
+    // lowest when the candidate is of another type). The histogram is the list's
+    // order histogram (30 entries). On success the candidate holds the reading and
+    // the result is true; otherwise the candidate is unchanged. The list is only read
+    // (at most its first 27 entries).
+    bool NextSingle(const int* cards, int n, const int* histogram, CardCombo& candidate);
+    bool NextPair(const int* cards, int n, const int* histogram, CardCombo& candidate);
+    bool NextStraight(const int* cards, int n, const int* histogram, CardCombo& candidate, int length);
+    bool NextPairRun(const int* cards, int n, const int* histogram, CardCombo& candidate, int pairs);
+    bool Next510K(const int* cards, int n, const int* histogram, CardCombo& candidate);
+    bool NextSameFace(const int* cards, int n, const int* histogram, CardCombo& candidate, int size);
+    bool NextJokers(const int* cards, int n, const int* histogram, CardCombo& candidate, int size);
+    // Two bomb parts above the candidate, which must not be empty; a composite
+    // candidate is passed part by part. The histogram is not changed.
+    bool NextComposite(const int* cards, int n, const int* histogram, CardCombo& candidate);
+
+    // Kind readers: append the reading of the whole card set (validCount valid cards)
+    // as that kind, when there is one and the list has room. True when appended.
+    bool ReadSingle(const int* cards, int n, int validCount, CardComboList& list);
+    bool ReadPair(const int* cards, int n, int validCount, CardComboList& list);
+    bool ReadStraight(const int* cards, int n, int validCount, CardComboList& list, int length);
+    bool ReadPairRun(const int* cards, int n, int validCount, CardComboList& list, int pairs);
+    bool Read510K(const int* cards, int n, int validCount, CardComboList& list);
+    bool ReadSameFace(const int* cards, int n, int validCount, CardComboList& list, int size);
+    bool ReadJokers(const int* cards, int n, int validCount, CardComboList& list, int size);
+    // The composite of all the cards above the last play.
+    bool ReadComposite(const int* cards, int n, int validCount, CardComboList& list, const CardCombo& lastPlay);
+
+    // Appends every reading of the card set whose type bit is in flags, in a fixed
+    // order: single, pair, straights 3..12, pair runs 3..12, N of a kind 3..8, 510K,
+    // jokers 2..4, composite (above the last play). The list is not cleared. True
+    // when the list holds an entry afterwards. The seat is not read.
+    virtual bool FindAllCombinations(int seat, const int* cards, int n, CardComboList& list, CardCombo lastPlay,
+                                     int flags);
+
+    // The bomb parts of the card set (values as in a composite), at most capacity;
+    // pass 0..2 chooses how fives, tens and kings go to 510Ks or same-face groups.
+    int ListCompositeParts(const int* cards, int n, int* parts, int capacity, int pass);
+    // The best 510K among the fives, tens and kings not in usedIds (6 entries, -1
+    // free); its ids are recorded in the free entries. Returns 430..434, or 0.
+    int PickBest510K(const int* cards, int n, int* usedIds);
+    // Moves the first scratch entry equal to id into the first destination entry that
+    // is not a card id. True when moved.
+    static bool TakeCardById(int* dest, int destLength, int* scratch, int scratchLength, int id);
+
+    // Hint protocol: the next play of the hand after the current one, trying the
+    // kinds in ladder order (single, pair, straights, pair runs, the bombs from three
+    // of a kind to four jokers, the composite only when answering); a kind is tried
+    // when the current type is 0 or one it may answer. False when none is left.
+    bool NextHintPlay(const int* hand, int n, const int* histogram, CardCombo& current, bool answering);
+
     // ---- Comparing and picking plays.
 
     // ---- Table records, deal, turns and tricks, end-of-deal scoring, layer operations.
