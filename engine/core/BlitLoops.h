@@ -1,0 +1,128 @@
+#pragma once
+// Inner loops of the sprite blitter (internal to SpriteBlitter.cpp and its tests).
+// Every loop works on 32-bit source pixels: indexed sources are first expanded through
+// their palette (alpha 0 for the colour-key index), which is exactly what each indexed
+// member reads per pixel.
+
+#include "engine/core/SpriteBlitter.h"
+
+#include <cstdint>
+
+enum class BlitSourceKind { Bits32, Indexed8, Indexed16 };
+
+struct BlitJob {
+    uint32_t* dest;           // destination surface, destStride pixels a row
+    int32_t destStride;
+    SpriteRect clip;          // inside the destination surface
+
+    const uint8_t* source;    // the source pixel array
+    int32_t sourceStride;     // pixels a row
+    int32_t sourceRows;
+    BlitSourceKind kind;
+    const uint32_t* colours;  // indexed: 256 pixel values (alpha 255, the key index alpha 0)
+
+    int32_t sx, sy, sw, sh;   // source rectangle inside the array
+    int32_t x, y;             // unrotated: top-left; rotated: the square's top-left
+    double angle;
+
+    double alpha;             // global alpha, already clamped to 0..1
+    int32_t alphaByte;        // trunc(alpha x 255)
+    bool matte;               // compose over mattePixel instead of the destination
+    uint32_t mattePixel;      // the matte colour as a pixel value (0x00RRGGBB)
+    int32_t matteThreshold;   // the matte colour's top byte
+};
+
+// Source kind, rotation: as listed.
+void BlitOpaque(const BlitJob& job);                     // 32-bit, unrotated
+void BlitOpaqueRotated(const BlitJob& job);              // 32-bit, nearest
+void BlitCopyRows(const BlitJob& job);                   // 32-bit, unrotated, no key, alpha 1
+void BlitAlpha(const BlitJob& job);                      // 32-bit with alpha, unrotated
+void BlitAlphaOntoOpaque(const BlitJob& job);            // 32-bit with alpha, unrotated
+void BlitAlphaRotated(const BlitJob& job);               // 32-bit with alpha, nearest
+void BlitSmoothRotated(const BlitJob& job);              // 32-bit, bilinear
+void InvertRotated(const BlitJob& job);                  // 32-bit, nearest (always)
+void BlitIndexed(const BlitJob& job);                    // indexed 1 byte, unrotated
+void BlitIndexedRotated(const BlitJob& job);             // indexed 1 byte, nearest
+void BlitIndexedSmoothRotated(const BlitJob& job);       // indexed 1 byte, bilinear
+void BlitIndexedAlpha(const BlitJob& job);               // indexed 2 bytes, unrotated
+void BlitIndexedAlphaOntoOpaque(const BlitJob& job);     // indexed 2 bytes, unrotated
+void BlitIndexedAlphaRotated(const BlitJob& job);        // indexed 2 bytes, nearest
+void BlitIndexedAlphaSmoothRotated(const BlitJob& job);  // indexed 2 bytes, bilinear
+void InvertIndexedRotated(const BlitJob& job);           // indexed, nearest (always)
+
+// Rotation factors of an angle in fixed point of `scale` (the four right angles exact).
+void RotationFactors(double angle, int32_t scale, int32_t& cosine, int32_t& sine);
+// trunc(sqrt((w / 2)^2 + (h / 2)^2)), 0 when w or h is not above 0.
+int32_t HalfDiagonal(int32_t w, int32_t h);
+
+// ---- per-pixel arithmetic shared by the plain and the fast loops ----
+
+// (s x w + o x (255 - w)) >> 8 for blue, green and red; alpha byte 0.
+inline uint32_t BlendColour(uint32_t s, uint32_t o, uint32_t w)
+{
+    const uint32_t inv = 255 - w;
+    const uint32_t b = ((s & 255) * w + (o & 255) * inv) >> 8;
+    const uint32_t g = (((s >> 8) & 255) * w + ((o >> 8) & 255) * inv) >> 8;
+    const uint32_t r = (((s >> 16) & 255) * w + ((o >> 16) & 255) * inv) >> 8;
+    return b | g << 8 | r << 16;
+}
+
+inline uint32_t AlphaOf(uint32_t p)
+{
+    return p >> 24;
+}
+
+// Alpha loop body, no matte: a is the weight.
+inline void AlphaOver(uint32_t& d, uint32_t s, uint32_t a)
+{
+    const uint32_t da = AlphaOf(d);
+    if (da == 0)
+        d = (s & 0x00FFFFFF) | a << 24;
+    else
+        d = BlendColour(s, d, a) | (a > da ? a : da) << 24;
+}
+
+// Blend weight of the alpha loops: the source alpha itself, or scaled by the global alpha byte.
+inline uint32_t Weight(uint32_t sa, bool fullWeight, uint32_t alphaByte)
+{
+    return fullWeight ? sa : (sa * alphaByte) >> 8;
+}
+
+// ---- the fast forms (BlitLoopsSimd.cpp); each gives the plain loop's pixels ----
+
+struct UnrotatedArea {
+    uint32_t* dest;        // first destination pixel
+    const uint32_t* src;   // first source pixel
+    int32_t width, height;
+    int32_t destStride, srcStride;
+};
+
+// The unrotated walk's clipped area; false when nothing is drawn.
+bool ClipUnrotated(const BlitJob& job, UnrotatedArea& area);
+
+enum class RowOp {
+    CopyKeyed,        // opaque loop, alpha 1: copy pixels whose alpha is not 0
+    OpaqueBlend,      // opaque loop, 0 < alpha < 1, no matte
+    OpaqueMatte,      // opaque loop, 0 < alpha < 1, matte
+    AlphaOver,        // alpha loop, no matte
+    AlphaMatte,       // alpha loop, matte
+    OntoOpaque,       // onto-opaque loop, no matte
+    OntoOpaqueMatte,  // onto-opaque loop, matte
+};
+
+struct RowParams {
+    RowOp op;
+    bool fullWeight;     // alpha loops: weight = source alpha
+    uint32_t alphaByte;  // the global alpha byte
+    uint32_t matte;      // matte pixel (alpha byte 0)
+    uint32_t matteMin;   // matte loops: alpha >= matteMin is composed
+};
+
+// Runs one unrotated loop over the area with SIMD rows.
+void FastUnrotated(const UnrotatedArea& area, const RowParams& params);
+// The widest instruction set the SIMD rows may use (tests compare each with the plain loops).
+enum class SimdLevel { Scalar, Sse2, Avx2 };
+void LimitSimdLevel(SimdLevel level);
+SimdLevel ActiveSimdLevel();
+// One pixel of a row operation, as the plain loops do it (the rows' tails).
+void RowPixel(const RowParams& params, uint32_t& d, uint32_t s);
