@@ -132,7 +132,7 @@ bool WriteWholeFile(std::string_view path, const void* data, size_t length)
         return false;
     const std::string disk = platform::ResolvePath(path);
     if (length == 0 || data == nullptr) {
-        platform::WriteWholeFile(disk, {});
+        platform::WriteWholeFile(disk, std::string_view("", 0));
         return false;
     }
     return platform::WriteWholeFile(disk, std::string_view(static_cast<const char*>(data), length));

@@ -7,11 +7,38 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 using testing_support::TempFolder;
+
+// "yyyy/mm/dd     hh:mm:ss" + gap blanks + message + CR LF, the digits any.
+bool IsLogLine(std::string_view line, int gap, std::string_view message)
+{
+    const std::string shape = "9999/99/99     99:99:99" + std::string(gap, ' ');
+    if (line.size() != shape.size() + message.size() + 2)
+        return false;
+    for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == '9' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != shape[i])
+            return false;
+    return line.substr(shape.size()) == std::string(message) + "\r\n";
+}
+
+// The lines of a log, each with its CR LF.
+std::vector<std::string_view> Lines(std::string_view log)
+{
+    std::vector<std::string_view> lines;
+    while (!log.empty()) {
+        size_t end = log.find('\n');
+        end = end == std::string_view::npos ? log.size() : end + 1;
+        lines.push_back(log.substr(0, end));
+        log.remove_prefix(end);
+    }
+    return lines;
+}
 
 std::string ReadDisk(const std::string& path)
 {
@@ -34,9 +61,10 @@ TEST(EngineLog, DailyLogNameAndLineLayout)
     if (log.empty())  // the date turned between the two readings
         log = ReadDisk(home / EngineLogName(after.year, after.month, after.day));
 
-    std::regex line(R"(\d{4}/\d{2}/\d{2}     \d{2}:\d{2}:\d{2}      first 1\r\n)"
-                    R"(\d{4}/\d{2}/\d{2}     \d{2}:\d{2}:\d{2}      x{3000}\r\n)");
-    EXPECT_TRUE(std::regex_match(log, line)) << log.substr(0, 80);
+    const std::vector<std::string_view> lines = Lines(log);
+    ASSERT_EQ(lines.size(), 2u) << log.substr(0, 80);
+    EXPECT_TRUE(IsLogLine(lines[0], 6, "first 1")) << lines[0];
+    EXPECT_TRUE(IsLogLine(lines[1], 6, std::string(3000, 'x')));
 }
 
 TEST(EngineLog, RunLogIsRecreatedWithItsFirstLine)
@@ -45,10 +73,11 @@ TEST(EngineLog, RunLogIsRecreatedWithItsFirstLine)
     ASSERT_TRUE(platform::WriteWholeFile(home / "GameRun.log", "old contents\r\n"));
     ASSERT_TRUE(StartRunLog());
     ASSERT_TRUE(WriteRunLog("CorvaneVesion:%f", 1.0));
-    std::regex lines(R"(\d{4}/\d{2}/\d{2}     \d{2}:\d{2}:\d{2}     GameCore Start\r\n)"
-                     R"(\d{4}/\d{2}/\d{2}     \d{2}:\d{2}:\d{2}     CorvaneVesion:1\.000000\r\n)");
     const std::string log = ReadDisk(home / "GameRun.log");
-    EXPECT_TRUE(std::regex_match(log, lines)) << log;
+    const std::vector<std::string_view> lines = Lines(log);
+    ASSERT_EQ(lines.size(), 2u) << log;
+    EXPECT_TRUE(IsLogLine(lines[0], 5, "GameCore Start")) << lines[0];
+    EXPECT_TRUE(IsLogLine(lines[1], 5, "CorvaneVesion:1.000000")) << lines[1];
 }
 
 TEST(EngineLog, UnwritableLogAnswersFalse)

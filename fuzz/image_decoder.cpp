@@ -1,0 +1,22 @@
+// Image files of every supported format from outside bytes; the first byte picks the format.
+#include "platform/GifDelays.h"
+#include "platform/ImageDecoder.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static const platform::ImageFormat formats[] = {
+        platform::ImageFormat::Bmp, platform::ImageFormat::Gif, platform::ImageFormat::Jpg,
+        platform::ImageFormat::Png, platform::ImageFormat::Ico, platform::ImageFormat::Tif,
+        platform::ImageFormat::Tga, platform::ImageFormat::Pcx,
+    };
+    const platform::ImageFormat format = formats[data[0] % 8];
+    platform::DecodedImage image;
+    platform::SystemImageDecoder().Decode(data + 1, size - 1, format, image);
+    platform::ReadGifFrameDelays(data + 1, size - 1);
+    return 0;
+}

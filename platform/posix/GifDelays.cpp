@@ -1,0 +1,66 @@
+#include "platform/GifDelays.h"
+
+namespace platform {
+namespace {
+
+// Skips a chain of data sub-blocks starting at pos; false when it runs past the end.
+bool SkipSubBlocks(const uint8_t* data, size_t length, size_t& pos)
+{
+    while (pos < length) {
+        const size_t n = data[pos++];
+        if (n == 0)
+            return true;
+        if (length - pos < n)
+            return false;
+        pos += n;
+    }
+    return false;
+}
+
+size_t ColourTableBytes(uint8_t packed)
+{
+    return (packed & 0x80) ? 3u * (size_t{1} << ((packed & 7) + 1)) : 0;
+}
+
+}  // namespace
+
+std::vector<uint32_t> ReadGifFrameDelays(const uint8_t* data, size_t length)
+{
+    std::vector<uint32_t> delays;
+    if (data == nullptr || length < 13 || data[0] != 'G' || data[1] != 'I' || data[2] != 'F')
+        return delays;
+    size_t pos = 13 + ColourTableBytes(data[10]);
+    uint32_t pendingDelay = 0;
+    while (pos < length) {
+        const uint8_t block = data[pos++];
+        if (block == 0x3B)
+            break;
+        if (block == 0x21) {
+            if (pos >= length)
+                break;
+            const uint8_t label = data[pos++];
+            if (label == 0xF9 && pos + 5 <= length && data[pos] >= 4)
+                pendingDelay = uint32_t(data[pos + 2]) | uint32_t(data[pos + 3]) << 8;
+            if (!SkipSubBlocks(data, length, pos))
+                break;
+        } else if (block == 0x2C) {
+            if (length - pos < 9)
+                break;
+            const uint8_t packed = data[pos + 8];
+            pos += 9;
+            const size_t table = ColourTableBytes(packed);
+            if (length - pos < table + 1)
+                break;
+            pos += table + 1;  // the table and the LZW code size
+            delays.push_back(pendingDelay);
+            pendingDelay = 0;
+            if (!SkipSubBlocks(data, length, pos))
+                break;
+        } else {
+            break;
+        }
+    }
+    return delays;
+}
+
+}  // namespace platform

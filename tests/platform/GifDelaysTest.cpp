@@ -1,0 +1,34 @@
+#include "platform/GifDelays.h"
+
+#include "tests/support/TestImages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testing_support;
+
+TEST(GifDelays, OneDelayPerFrameAsWritten)
+{
+    std::vector<GifFrame> frames = {{std::vector<uint8_t>(600, 1), 0, -1},
+                                    {std::vector<uint8_t>(600, 2), 12, 3},
+                                    {std::vector<uint8_t>(600, 0), 65535, -1}};
+    const std::vector<uint8_t> gif = MakeGif(30, 20, {{1, 2, 3}}, frames);
+    EXPECT_EQ(platform::ReadGifFrameDelays(gif.data(), gif.size()), (std::vector<uint32_t>{0, 12, 65535}));
+}
+
+TEST(GifDelays, EveryCutOfTheFileStaysInside)
+{
+    const std::vector<uint8_t> gif = MakeGif(4, 4, {{1, 2, 3}}, {{std::vector<uint8_t>(16, 0), 7, -1},
+                                                                 {std::vector<uint8_t>(16, 1), 9, -1}});
+    for (size_t n = 0; n <= gif.size(); ++n) {
+        std::vector<uint8_t> cut(gif.begin(), gif.begin() + n);  // exact size: ASan sees any overread
+        std::vector<uint32_t> delays = platform::ReadGifFrameDelays(cut.data(), cut.size());
+        EXPECT_LE(delays.size(), 2u);
+    }
+    EXPECT_TRUE(platform::ReadGifFrameDelays(nullptr, 0).empty());
+    const uint8_t notGif[] = "PNG and more bytes";
+    EXPECT_TRUE(platform::ReadGifFrameDelays(notGif, sizeof notGif).empty());
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "platform/ImageDecoder.h"
+
+#include "tests/support/TestImages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testing_support;
+using platform::DecodedImage;
+using platform::ImageFormat;
+
+bool Decode(const std::vector<uint8_t>& bytes, ImageFormat format, DecodedImage& out)
+{
+    return platform::SystemImageDecoder().Decode(bytes.data(), bytes.size(), format, out);
+}
+
+TEST(SdlImageDecoder, GifFramesWithDelays)
+{
+    const std::vector<Rgb> palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    std::vector<GifFrame> frames = {{{0, 1, 2, 0, 1, 2}, 0, -1}, {{2, 2, 2, 1, 1, 1}, 12, -1}};
+    DecodedImage image;
+    ASSERT_TRUE(Decode(MakeGif(3, 2, palette, frames), ImageFormat::Gif, image));
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 2);
+    ASSERT_EQ(image.frames.size(), 2u);
+    EXPECT_EQ(image.frames[0].delayHundredths, 0u);
+    EXPECT_EQ(image.frames[1].delayHundredths, 12u);
+    EXPECT_EQ(image.frames[0].colours[0] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(image.frames[0].colours[1] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(image.frames[1].colours[0] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(image.frames[1].colours[5] & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST(SdlImageDecoder, SingleFrameGifKeepsItsPaletteAndTransparentIndex)
+{
+    const std::vector<Rgb> palette = {{10, 20, 30}, {40, 50, 60}};
+    DecodedImage image;
+    ASSERT_TRUE(Decode(MakeGif(2, 2, palette, {{{0, 1, 1, 0}, 0, 1}}), ImageFormat::Gif, image));
+    ASSERT_EQ(image.frames.size(), 1u);
+    ASSERT_GE(image.palette.size(), 2u);
+    EXPECT_EQ(image.palette[1].red, 40);
+    EXPECT_EQ(image.palette[1].blue, 60);
+    EXPECT_TRUE(image.transparent);
+    EXPECT_EQ(image.transIndex, 1);
+    EXPECT_EQ(image.frames[0].indices, (std::vector<uint16_t>{0, 1, 1, 0}));
+}
+
+TEST(SdlImageDecoder, TrueColourFormats)
+{
+    const std::vector<uint32_t> rgb = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
+    const std::vector<uint32_t> argb = {0xFF102030, 0x80405060, 0x00708090, 0xFFA0B0C0};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        ImageFormat format;
+        bool alpha;
+        bool maskOnly;  // the library takes an icon's transparency from its mask alone
+    } cases[] = {
+        {"bmp", MakeBmp(2, 2, rgb), ImageFormat::Bmp, false, false},
+        {"tga", MakeTga(2, 2, argb), ImageFormat::Tga, true, false},
+        {"ico", MakeIco(2, 2, argb), ImageFormat::Ico, true, true},
+    };
+    for (const Case& c : cases) {
+        DecodedImage image;
+        ASSERT_TRUE(Decode(c.bytes, c.format, image)) << c.name;
+        EXPECT_EQ(image.width, 2) << c.name;
+        EXPECT_TRUE(image.palette.empty()) << c.name;
+        EXPECT_EQ(image.alphaValid, c.alpha) << c.name;
+        ASSERT_EQ(image.frames.size(), 1u);
+        for (size_t i = 0; i < 4; ++i) {
+            uint32_t want = c.alpha ? argb[i] : (rgb[i] | 0xFF000000u);
+            if (c.maskOnly)
+                want = (argb[i] >> 24) == 0 ? (argb[i] & 0xFFFFFF) : (argb[i] | 0xFF000000u);
+            EXPECT_EQ(image.frames[0].colours[i], want) << c.name << " pixel " << i;
+        }
+    }
+}
+
+TEST(SdlImageDecoder, PalettePcxAndGreyTiff)
+{
+    DecodedImage pcx;
+    ASSERT_TRUE(Decode(MakePcx(3, 1, {{1, 2, 3}, {200, 100, 50}}, {1, 0, 1}), ImageFormat::Pcx, pcx));
+    ASSERT_EQ(pcx.frames.size(), 1u);
+    EXPECT_EQ(pcx.frames[0].colours[0] & 0xFFFFFF, 0xC86432u);
+    EXPECT_EQ(pcx.frames[0].colours[1] & 0xFFFFFF, 0x010203u);
+
+    DecodedImage tif;
+    ASSERT_TRUE(Decode(MakeGreyTiff(2, 1, {0, 255}), ImageFormat::Tif, tif));
+    EXPECT_EQ(tif.frames[0].colours[0] & 0xFFFFFF, 0u);
+    EXPECT_EQ(tif.frames[0].colours[1] & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(SdlImageDecoder, UnsupportedAndBrokenInputFailCleanly)
+{
+    const std::vector<uint8_t> junk = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (ImageFormat f : {ImageFormat::Wbmp, ImageFormat::Wmf, ImageFormat::Mng, ImageFormat::Png,
+                          ImageFormat::Jpg, ImageFormat::Gif, ImageFormat::Bmp, ImageFormat::Tif}) {
+        DecodedImage image;
+        EXPECT_FALSE(Decode(junk, f, image)) << int(f);
+        EXPECT_TRUE(image.frames.empty());
+    }
+    DecodedImage image;
+    EXPECT_FALSE(platform::SystemImageDecoder().Decode(nullptr, 0, ImageFormat::Png, image));
+    // A GIF cut short after its header.
+    std::vector<uint8_t> gif = MakeGif(4, 4, {{1, 1, 1}}, {{std::vector<uint8_t>(16, 0), 5, -1}});
+    gif.resize(20);
+    EXPECT_FALSE(Decode(gif, ImageFormat::Gif, image));
+}
+
+}  // namespace
