@@ -6,8 +6,12 @@
 #if defined(__x86_64__) && defined(__SSE2__)
 #include <immintrin.h>
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -52,5 +56,9 @@ void RowsAvx2(const UnrotatedArea& area, const RowParams& params)
     RowsWith<Avx>(area, params);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
