@@ -2,6 +2,7 @@
 // The card-game rules layer over the table base.
 
 #include "rules/CGameTableBase.h"
+#include "rules/CardCombo.h"
 #include "rules/CardModel.h"
 
 class CCardRules : public CGameTableBase {
@@ -11,6 +12,125 @@ public:
     ~CCardRules() override = default;
 
     // ---- Generic combination family of the card-rules layer.
+    // Histograms are indexed by face value (16 entries); orders come from ValueOrder
+    // with GetLevelFace() and the table option word as context. Valid ids are 0 to
+    // total cards - 1. Wild cards count as wild only with table option bit 0x1.
 
+    // The level face of the orders; the layer has none (0).
+    virtual int GetLevelFace();
+
+    // Zeroes the histogram (histogramLength entries) and counts the valid ids by
+    // face value; with option bit 0x1 wild cards go to *wildCount instead, unless
+    // every valid card is wild. Returns the number of valid ids.
+    virtual int CountValuesWithWild(const int* ids, int n, int* histogram, int histogramLength,
+                                    int* wildCount);
+    virtual bool IsWildCard(int id);
+    virtual bool IsWildValue(int value);
+    // Sum of the counts of the wild values other than excludedValue.
+    virtual int CountWildValueCards(const int* histogram, int n, int excludedValue);
+    // The value with cards whose count plus wild reaches need and whose order is
+    // highest; -1 when none.
+    virtual int HighestValueWithCount(const int* histogram, int n, int need, int wild);
+    // Among the values with cards whose count plus wild reaches need, the one with
+    // the lowest key above `above` (key: the order; for need 5 and more
+    // 10000 x (need - 4) + order); -1 when none.
+    virtual int LowestValueWithCount(const int* histogram, int n, int need, int wild, int above);
+    // Two different values with cards, a giving needA and b giving needB with the
+    // wild cards shared, with the lowest key 10000 x order(a) + order(b) above
+    // `above`. False when there are none (the outputs are then unchanged).
+    virtual bool LowestTwoValues(const int* histogram, int n, int needA, int needB, int wild, int above,
+                                 int* a, int* b);
+    // The highest-order value that can give need cards; consumes them from the
+    // histogram (wild cards make up a shortfall) and returns it, or -1.
+    virtual int TakeHighestValue(int* histogram, int n, int need, int* wild);
+    // Runs the readers of the type bits in flags (single, pair, triple, bomb, big
+    // bomb, triple with pair, straight, runs of pairs, of triples, of triples with
+    // pairs, straight flush, four jokers, any cards). The list is not cleared.
+    // True when it holds an entry afterwards. The seat is not read.
+    virtual bool FindCombinations(int seat, const int* ids, int n, CardComboList& list, int flags);
+    // The last play's type is in the candidate's beatMask, and the types differ or
+    // the candidate's value is greater (unsigned). A last play of type 0 is not
+    // answered.
+    virtual bool CanBeat(const CardCombo& last, const CardCombo& candidate) const;
+    // Reduces the list to its strongest reading. Always true, an empty list
+    // included: callers test the count. When no entry beats entry 0 the list is
+    // left as it is (count included).
+    virtual bool PickStrongestCombination(CardComboList& list) const;
+    // Reduces the list to the last link of the chain of entries that each answer
+    // the previous pick, starting from the last play. False (list unchanged) when
+    // no entry answers.
+    virtual bool PickBeatingCombination(const CardCombo& last, CardComboList& list) const;
+    // The value with cards whose order is the lowest above `above`; -1 when none.
+    virtual int LowestValueAbove(const int* histogram, int n, int above);
+    // Moves k cards of the face value (and of the suit unless it is -1) from the
+    // source to the destination from its first -1 on: first cards that are not
+    // wild, then wild cards for a shortfall (those of the value first). Moved
+    // source entries become -1; the moved cards are sorted by id. Returns how many.
+    virtual int TakeCardsOfValue(int* dest, int destLength, int* source, int sourceLength, int value, int k,
+                                 int suit);
+
+    // Readers append the reading of the whole card set when the list holds fewer
+    // than five entries and the number of valid cards fits; true when appended.
+    // Searches find the lowest combination of their kind above the candidate; on
+    // success the candidate holds it, else it is unchanged. The histogram and wild
+    // count are those of CountValuesWithWild; the card list is only read.
+    virtual bool ReadFamilySingle(const int* ids, int n, CardComboList& list);
+    virtual bool NextFamilySingle(const int* ids, int n, const int* histogram, int wild,
+                                  CardCombo& candidate);
+    virtual bool ReadFamilyPair(const int* ids, int n, CardComboList& list);
+    virtual bool NextFamilyPair(const int* ids, int n, const int* histogram, int wild, CardCombo& candidate);
+    virtual bool ReadFamilyTriple(const int* ids, int n, CardComboList& list);
+    virtual bool NextFamilyTriple(const int* ids, int n, const int* histogram, int wild,
+                                  CardCombo& candidate);
+    // size 0: the first size from 4 to 4 x decks that gives a bomb.
+    virtual bool ReadFamilyBomb(const int* ids, int n, CardComboList& list);
+    virtual bool NextFamilyBomb(const int* ids, int n, const int* histogram, int wild, int size,
+                                CardCombo& candidate);
+    // size 0: the first size from 6 to 10 that gives a big bomb.
+    virtual bool ReadFamilyBigBomb(const int* ids, int n, CardComboList& list);
+    virtual bool NextFamilyBigBomb(const int* ids, int n, const int* histogram, int wild, int size,
+                                   CardCombo& candidate);
+    virtual bool ReadFamilyTripleWithPair(const int* ids, int n, CardComboList& list);
+    virtual bool NextFamilyTripleWithPair(const int* ids, int n, const int* histogram, int wild,
+                                          CardCombo& candidate);
+    virtual bool ReadFamilyStraight(const int* ids, int n, CardComboList& list);
+    virtual bool NextFamilyStraight(const int* ids, int n, const int* histogram, int wild,
+                                    CardCombo& candidate);
+    // Runs of `length` consecutive face values.
+    virtual bool ReadFamilyPairRun(const int* ids, int n, CardComboList& list);
+    virtual bool NextFamilyPairRun(const int* ids, int n, const int* histogram, int wild, int length,
+                                   CardCombo& candidate);
+    virtual bool ReadFamilyTripleRun(const int* ids, int n, CardComboList& list);
+    virtual bool NextFamilyTripleRun(const int* ids, int n, const int* histogram, int wild, int length,
+                                     CardCombo& candidate);
+    virtual bool ReadFamilyTripleRunWithPairs(const int* ids, int n, CardComboList& list);
+    virtual bool NextFamilyTripleRunWithPairs(const int* ids, int n, const int* histogram, int wild,
+                                              int length, CardCombo& candidate);
+    virtual bool ReadFamilyStraightFlush(const int* ids, int n, CardComboList& list);
+    virtual bool NextFamilyStraightFlush(const int* ids, int n, const int* histogram, int wild,
+                                         CardCombo& candidate);
+    virtual bool ReadFamilyFourJokers(const int* ids, int n, CardComboList& list);
+    virtual bool NextFamilyFourJokers(const int* ids, int n, const int* histogram, int wild,
+                                      CardCombo& candidate);
+    // The whole list as one entry (at most 64 cards).
+    virtual bool ReadFamilyAnyCards(const int* ids, int n, CardComboList& list);
+
+protected:
+    // The layer's counts and the table option word as the family reads them.
+    int totalCards_ = 108;
+    int decks_ = 2;
+    int tableOptions_ = 0;
+
+private:
+    bool IsValidFamilyId(int id) const { return id >= 0 && id < totalCards_; }
+    bool IsWildInPlay(int id);
+    int FamilyOrder(int value);
+    bool NextFamilySameValue(const int* ids, int n, const int* histogram, int wild, int type, int size,
+                             CardCombo& candidate);
+    bool NextFamilyRun(const int* ids, int n, const int* histogram, int wild, int type, int perValue,
+                       int length, CardCombo& candidate);
+    bool ReadFamilyKind(const int* ids, int n, CardComboList& list, int type);
+
+public:
     // ---- Operations of the card-rules layer (slot order).
 };
