@@ -202,6 +202,18 @@ void LoadPartSource(PartSource& source, const ComboHand& hand, int level)
     CollectFaceCards(source.faces, hand.ids, hand.n, nullptr, 0);
 }
 
+// Ascending by value; equal values keep their listing order. No allocation.
+void SortParts(CompositePart* parts, int count)
+{
+    for (int i = 1; i < count; ++i) {
+        const CompositePart part = parts[i];
+        int j = i;
+        for (; j > 0 && parts[j - 1].value > part.value; --j)
+            parts[j] = parts[j - 1];
+        parts[j] = part;
+    }
+}
+
 // Appends up to count ids to the combination.
 void AppendIds(CardCombo& combo, const int* ids, int count)
 {
@@ -343,8 +355,7 @@ bool CVamuRules::NextComposite(const int* cards, int n, const int* /*histogram*/
     for (int pass = 0; pass < 3; ++pass) {
         CompositePart parts[kPartCapacity];
         const int count = ListParts(source, pass, parts, kPartCapacity);
-        std::stable_sort(parts, parts + count,
-                         [](const CompositePart& a, const CompositePart& b) { return a.value < b.value; });
+        SortParts(parts, count);
         int lowAt = 0;
         while (lowAt < count && static_cast<uint32_t>(parts[lowAt].value) <= low)
             ++lowAt;

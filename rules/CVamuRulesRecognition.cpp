@@ -64,6 +64,20 @@ int FindRun(const int* histogram, int start, int runLength, int k)
     return -1;
 }
 
+// Takes the first k cards of the order from the list (at most its first 27
+// entries) into result, in list order or sorted by id; false when there are fewer.
+bool TakeFromList(const int* cards, int n, int level, int order, int k, bool sorted, CardCombo& result)
+{
+    const int length = ClampComboListLength(n);
+    const int start = result.count;
+    for (int i = 0; i < length && result.count - start < k; ++i)
+        if (IsValidCardId(cards[i]) && CardOrder(cards[i], level, 0) == order)
+            AppendComboCard(result, cards[i]);
+    if (sorted)
+        std::sort(result.cards + start, result.cards + result.count);
+    return result.count - start == k;
+}
+
 }  // namespace
 
 int CVamuRules::SameFaceMask(int n, int beatMask)
@@ -125,11 +139,9 @@ bool CVamuRules::NextSingle(const int* cards, int n, const int* histogram, CardC
     for (int order = start; order < kOrderHistogramSize; ++order) {
         if (histogram[order] < 1)
             continue;
-        ComboHand hand;
-        LoadComboHand(hand, cards, n, GetLevelFace());
         CardCombo result;
         StartCombo(result, kPlaySingle, kBeatSingle, order);
-        if (!TakeRun(hand, order, 1, 1, result))
+        if (!TakeFromList(cards, n, GetLevelFace(), order, 1, true, result))
             return false;
         candidate = result;
         return true;
@@ -143,11 +155,9 @@ bool CVamuRules::NextPair(const int* cards, int n, const int* histogram, CardCom
     for (int order = start; order < kOrderHistogramSize; ++order) {
         if (histogram[order] < 2)
             continue;
-        ComboHand hand;
-        LoadComboHand(hand, cards, n, GetLevelFace());
         CardCombo result;
         StartCombo(result, kPlayPair, kBeatPair, order);
-        if (!TakeRun(hand, order, 1, 2, result))
+        if (!TakeFromList(cards, n, GetLevelFace(), order, 2, true, result))
             return false;
         candidate = result;
         return true;
@@ -249,11 +259,9 @@ bool CVamuRules::NextSameFace(const int* cards, int n, const int* histogram, Car
     for (int order = start; order < kSameFaceOrderLimit; ++order) {
         if (histogram[order] < size)
             continue;
-        ComboHand hand;
-        LoadComboHand(hand, cards, n, GetLevelFace());
         CardCombo result;
         StartCombo(result, type, SameFaceMask(size, 1), order + 100 * size);
-        if (!TakeRun(hand, order, 1, size, result))
+        if (!TakeFromList(cards, n, GetLevelFace(), order, size, true, result))
             return false;
         candidate = result;
         return true;
@@ -290,15 +298,12 @@ bool CVamuRules::NextJokers(const int* cards, int n, const int* histogram, CardC
     }
     const int takeBig = size - takeSmall;
     const int value = base + (takeBig == 0 ? 1 : 0) + (takeSmall == 0 ? 2 : 0);
-    ComboHand hand;
-    LoadComboHand(hand, cards, n, GetLevelFace());
+    const int level = GetLevelFace();
     CardCombo result;
     StartCombo(result, type, JokerMask(size, 1), value);
-    int pos = 0;
-    if (TakeHandCards(hand, kSmallJokerOrder, takeSmall, result.cards, kComboMaxCards, &pos, false) != takeSmall ||
-        TakeHandCards(hand, kBigJokerOrder, takeBig, result.cards, kComboMaxCards, &pos, false) != takeBig)
+    if (!TakeFromList(cards, n, level, kSmallJokerOrder, takeSmall, false, result) ||
+        !TakeFromList(cards, n, level, kBigJokerOrder, takeBig, false, result))
         return false;
-    result.count = pos;
     candidate = result;
     return true;
 }
@@ -406,8 +411,8 @@ bool CVamuRules::ReadComposite(const int* cards, int n, int validCount, CardComb
     if (!entry)
         return false;
     *entry = lastPlay;
-    int histogram[kOrderHistogramSize] = {};
-    CountByOrder(cards, ClampComboListLength(n), histogram, kOrderHistogramSize);
+    // The composite search counts the cards itself.
+    const int histogram[kOrderHistogramSize] = {};
     return CommitRead(list, NextComposite(cards, n, histogram, *entry) && entry->count == validCount);
 }
 

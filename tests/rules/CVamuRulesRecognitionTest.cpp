@@ -324,4 +324,30 @@ TEST(CVamuRulesRecognition, LongListsAndBadIdsAreBounded)
     EXPECT_EQ(c.type, 0);
 }
 
+// A list of one id repeated (a bad play request) is read without leaving the arrays.
+TEST(CVamuRulesRecognition, RepeatedIdsStayInBounds)
+{
+    CVamuRules rules;
+    const std::vector<int> same(27, Card(7, 2));
+    const CardCombo pairRun = Play(kPlayPairRun, 2, 6);
+    EXPECT_EQ(ReadAll(rules, same, pairRun), std::vector<Reading>{});
+    EXPECT_EQ(ReadAll(rules, std::vector<int>(8, Card(7, 2)), pairRun),
+              (std::vector<Reading>{{kPlayEight, 807}, {kPlayComposite, 43}}));
+    const auto h = Histogram(rules, same);
+    CardCombo c = Play(kPlayEight, 0, 8);
+    ASSERT_TRUE(rules.NextSameFace(same.data(), 27, h.data(), c, 8));
+    EXPECT_EQ(c.value, 807);
+    c = pairRun;
+    EXPECT_FALSE(rules.NextComposite(same.data(), 27, h.data(), c));
+    CardCombo hint = pairRun;
+    int hints = 0;
+    while (rules.NextHintPlay(same.data(), 27, h.data(), hint, true) && hints < 100)
+        ++hints;
+    EXPECT_EQ(hints, 0);
+    hint = Play(kPlaySingle, 3, 1);
+    while (rules.NextHintPlay(same.data(), 27, h.data(), hint, true) && hints < 100)
+        ++hints;
+    EXPECT_EQ(hints, 7);  // the single, then three to eight of a kind
+}
+
 }  // namespace
