@@ -19,3 +19,12 @@ void InitTableRecord(TableSnapshot* snapshot)
         FillMinusOne(play, kHandSize);
     snapshot->newTrick = 1;
 }
+
+size_t PlayRequestSize(int count)
+{
+    if (count < 0)
+        count = 0;
+    if (count > kComboMaxCards)
+        count = kComboMaxCards;
+    return offsetof(PlayRecord, play) + 16 + 4 * static_cast<size_t>(count);
+}

@@ -129,3 +129,134 @@ constexpr size_t kSnapshotGamePartOffset = offsetof(TableSnapshot, lastPlaySeat)
 // other than 0 (last-play seat -1, level face 1, hand and trick cards -1, turn
 // seconds 30, latest plays -1, new-trick flag 1).
 void InitTableRecord(TableSnapshot* snapshot);
+
+// The table base's part of the table information record (88 bytes).
+struct TableInfoBase {
+    int32_t roomId;                  // 0
+    int32_t tableNumber;             // 4
+    int32_t seats;                   // 8
+    int32_t baseScore;               // 12
+    int32_t baseSilver;              // 16
+    int32_t seatState[kSeatWords];   // 20
+    int32_t boutNumber;              // 52
+    int32_t kickTime;                // 56
+    int32_t reserved60[7];           // 60
+};
+static_assert(sizeof(TableInfoBase) == 88);
+static_assert(offsetof(TableInfoBase, seatState) == 20);
+static_assert(offsetof(TableInfoBase, boutNumber) == 52);
+static_assert(offsetof(TableInfoBase, kickTime) == 56);
+
+struct TableInfoRecord {
+    TableInfoBase base;                              // 0
+    int32_t history[kSeatWords][kHistoryDeals];      // 88
+    int32_t historyTotals[kSeatWords];               // 1048
+    int32_t reserved1080[4];                         // 1080
+};
+static_assert(sizeof(TableInfoRecord) == 1096);
+static_assert(offsetof(TableInfoRecord, history) == 88);
+static_assert(offsetof(TableInfoRecord, historyTotals) == 1048);
+
+constexpr int kLevelTitleBytes = 16;
+
+// The table base's part of the deal result record (432 bytes).
+struct DealResultBase {
+    int32_t endCode;                                 // 0
+    int32_t flags;                                   // 4
+    int32_t seats;                                   // 8
+    int32_t boutNumber;                              // 12
+    int32_t leadSeat;                                // 16
+    int32_t sides[kSeatWords];                       // 20
+    int32_t outcome;                                 // 52
+    int32_t results[kSeatWords];                     // 56, in units
+    int32_t baseScore;                               // 88
+    int32_t baseSilver;                              // 92
+    int32_t scoreBefore[kSeatWords];                 // 96
+    int32_t silverBefore[kSeatWords];                // 128
+    int32_t scoreChange[kSeatWords];                 // 160
+    int32_t silverChange[kSeatWords];                // 192
+    int32_t fees[kSeatWords];                        // 224
+    int32_t levelAfter[kSeatWords];                  // 256
+    char levelTitles[kSeatWords][kLevelTitleBytes];  // 288
+    int32_t nextBaseSilver;                          // 416
+    int32_t emptySeatMask;                           // 420
+    int32_t reserved424[2];                          // 424
+};
+static_assert(sizeof(DealResultBase) == 432);
+static_assert(offsetof(DealResultBase, outcome) == 52);
+static_assert(offsetof(DealResultBase, results) == 56);
+static_assert(offsetof(DealResultBase, baseScore) == 88);
+static_assert(offsetof(DealResultBase, scoreBefore) == 96);
+static_assert(offsetof(DealResultBase, silverBefore) == 128);
+static_assert(offsetof(DealResultBase, scoreChange) == 160);
+static_assert(offsetof(DealResultBase, silverChange) == 192);
+static_assert(offsetof(DealResultBase, fees) == 224);
+static_assert(offsetof(DealResultBase, levelAfter) == 256);
+static_assert(offsetof(DealResultBase, levelTitles) == 288);
+static_assert(offsetof(DealResultBase, nextBaseSilver) == 416);
+static_assert(offsetof(DealResultBase, emptySeatMask) == 420);
+
+struct DealResultRecord {
+    DealResultBase base;                     // 0
+    int32_t finishPositions[kSeats];         // 432
+    int32_t handsLeft[kSeats][kHandSize];    // 448
+    int32_t handCounts[kSeats];              // 880
+    int32_t constant5;                       // 896
+    int32_t nextBaseScore;                   // 900
+    int32_t pointsWon[kSeats];               // 904
+    int32_t sideTotals[2];                   // 920: even seats, odd seats
+    int32_t sideTransfers[2];                // 928
+    int32_t reserved936[4];                  // 936
+    int32_t winningSeat;                     // 952
+    int32_t resultKind;                      // 956
+    int32_t reserved960[4];                  // 960
+};
+static_assert(sizeof(DealResultRecord) == 976);
+static_assert(offsetof(DealResultRecord, finishPositions) == 432);
+static_assert(offsetof(DealResultRecord, handsLeft) == 448);
+static_assert(offsetof(DealResultRecord, handCounts) == 880);
+static_assert(offsetof(DealResultRecord, constant5) == 896);
+static_assert(offsetof(DealResultRecord, nextBaseScore) == 900);
+static_assert(offsetof(DealResultRecord, pointsWon) == 904);
+static_assert(offsetof(DealResultRecord, sideTotals) == 920);
+static_assert(offsetof(DealResultRecord, sideTransfers) == 928);
+static_assert(offsetof(DealResultRecord, winningSeat) == 952);
+static_assert(offsetof(DealResultRecord, resultKind) == 956);
+
+// A play as it travels; a request is cut after its used card entries.
+struct PlayRecord {
+    int32_t userId;          // 0
+    int32_t roomId;          // 4
+    int32_t tableNumber;     // 8
+    int32_t seat;            // 12
+    int32_t reserved16;      // 16
+    int32_t nextSeat;        // 20
+    int32_t finishPosition;  // 24
+    int32_t nextSeconds;     // 28
+    int32_t reserved32[4];   // 32
+    CardCombo play;          // 48
+};
+static_assert(sizeof(PlayRecord) == 320);
+static_assert(offsetof(PlayRecord, seat) == 12);
+static_assert(offsetof(PlayRecord, nextSeat) == 20);
+static_assert(offsetof(PlayRecord, finishPosition) == 24);
+static_assert(offsetof(PlayRecord, nextSeconds) == 28);
+static_assert(offsetof(PlayRecord, play) == 48);
+
+// The size of a play request with count card entries (64 + 4 x count bytes).
+size_t PlayRequestSize(int count);
+
+struct PassRecord {
+    int32_t reserved0[2];    // 0
+    int32_t seat;            // 8: the passing seat
+    int32_t reserved12;      // 12
+    int32_t nextSeat;        // 16
+    int32_t newTrick;        // 20
+    int32_t trickWinner;     // 24
+    int32_t trickPoints;     // 28
+    int32_t nextSeconds;     // 32
+};
+static_assert(sizeof(PassRecord) == 36);
+static_assert(offsetof(PassRecord, seat) == 8);
+static_assert(offsetof(PassRecord, nextSeat) == 16);
+static_assert(offsetof(PassRecord, nextSeconds) == 32);
