@@ -90,7 +90,7 @@ struct RotatedGeometry {
 
 // Nearest walk (10-bit): srcX = hw + ((u cos + v sin) >> 10), srcY = hh - ((v cos - u sin) >> 10).
 template <class Op>
-void WalkNearest(const BlitJob& job, Op op)
+void WalkNearest(const BlitJob& job, const RowParams& params, Op op)
 {
     RotatedGeometry geo;
     RotationFactors(job.angle, 1024, geo.cosine, geo.sine);
@@ -120,6 +120,7 @@ void WalkNearest(const BlitJob& job, Op op)
     }
 
     // Fast form: each row's columns that pass every test form one interval, found exactly.
+    std::vector<uint32_t> samples(size_t(2 * r));
     const int64_t firstRow = std::max<int64_t>(0, int64_t(clip.top) - job.y);
     const int64_t lastRow = std::min<int64_t>(2 * r, int64_t(clip.bottom) - job.y);
     for (int64_t i = firstRow; i < lastRow; ++i) {
@@ -132,18 +133,21 @@ void WalkNearest(const BlitJob& job, Op op)
         Constrain(gy0, -s, (geo.centreY - sh + 1) * 1024, geo.centreY * 1024 + 1023, first, last);
         if (first > last)
             continue;
+        // gather the row's samples, then the row operation as for unrotated sprites
         uint32_t* d = job.dest + (job.y + i) * job.destStride + job.x;
         int64_t fx = fx0 + first * c, gy = gy0 - first * s;
         const uint32_t* base = src + geo.centreY * stride + geo.centreX;
-        for (int64_t j = first; j <= last; ++j, fx += c, gy -= s)
-            op(d[j], base[-(gy >> 10) * stride + (fx >> 10)]);
+        const int32_t n = int32_t(last - first + 1);
+        for (int32_t k = 0; k < n; ++k, fx += c, gy -= s)
+            samples[size_t(k)] = base[-(gy >> 10) * stride + (fx >> 10)];
+        FastRow(params, d + first, samples.data(), n);
     }
 }
 
 // Smooth walk (16.16): fx = cx + u cos + v sin, fy = cy - (v cos - u sin); bilinear inside,
 // nearest on the source's border.
 template <class Op>
-void WalkSmooth(const BlitJob& job, Op op)
+void WalkSmooth(const BlitJob& job, const RowParams& params, Op op)
 {
     int32_t cosine, sine;
     RotationFactors(job.angle, 65536, cosine, sine);
@@ -179,6 +183,7 @@ void WalkSmooth(const BlitJob& job, Op op)
         return;
     }
 
+    std::vector<uint32_t> samples(size_t(2 * r));
     const int64_t firstRow = std::max<int64_t>(0, int64_t(clip.top) - job.y);
     const int64_t lastRow = std::min<int64_t>(2 * r, int64_t(clip.bottom) - job.y);
     for (int64_t i = firstRow; i < lastRow; ++i) {
@@ -192,9 +197,11 @@ void WalkSmooth(const BlitJob& job, Op op)
         if (first > last)
             continue;
         uint32_t* d = job.dest + (job.y + i) * job.destStride + job.x;
-        int64_t fx = fx0 + first * c, fy = fy0 + first * s;
-        for (int64_t j = first; j <= last; ++j, fx += c, fy += s)
-            op(d[j], sample(fx, fy));
+        const int32_t n = int32_t(last - first + 1);
+        const SmoothLine line{SourcePixels(job), job.sourceStride, job.sx, job.sy, job.sw, job.sh,
+                              fx0 + first * c, fy0 + first * s, c, s};
+        SampleSmoothLine(line, samples.data(), n);
+        FastRow(params, d + first, samples.data(), n);
     }
 }
 
@@ -211,7 +218,7 @@ template <class Op>
 void Run(const BlitJob& job, Walk walk, const RowParams& params, Op op)
 {
     if (walk == Walk::Nearest)
-        WalkNearest(job, op);
+        WalkNearest(job, params, op);
     else
         RunUnrotated(job, params, op);
 }
@@ -285,7 +292,7 @@ void OntoOpaqueLoop(const BlitJob& job, uint32_t matteMin)
 
 void InvertLoop(const BlitJob& job)
 {
-    WalkNearest(job, [](uint32_t& d, uint32_t s) {
+    WalkNearest(job, {RowOp::Invert, true, 0, 0, 0}, [](uint32_t& d, uint32_t s) {
         if (AlphaOf(s) != 0)
             d = (~d & 0x00FFFFFF) | kAlphaMask;
     });
@@ -294,7 +301,7 @@ void InvertLoop(const BlitJob& job)
 void SmoothLoop(const BlitJob& job)
 {
     const uint8_t g = uint8_t(job.alphaByte);
-    WalkSmooth(job, [g](uint32_t& d, uint32_t s) { BlendPixel(&d, s, g); });
+    WalkSmooth(job, {RowOp::BlendAll, false, g, 0, 0}, [g](uint32_t& d, uint32_t s) { BlendPixel(&d, s, g); });
 }
 
 // The indexed source rectangle expanded to 32-bit samples through the palette: the
@@ -387,7 +394,10 @@ bool ClipUnrotated(const BlitJob& job, UnrotatedArea& area)
     if (sw <= 0 || sh <= 0)
         return false;
     area.dest = job.dest + y * job.destStride + x;
-    area.src = SourcePixels(job) + sy * job.sourceStride + sx;
+    area.src = job.source ? SourcePixels(job) + sy * job.sourceStride + sx : nullptr;
+    area.scaled = job.scaled;
+    area.srcX = int32_t(sx);
+    area.srcY = int32_t(sy);
     area.width = int32_t(sw);
     area.height = int32_t(sh);
     area.destStride = job.destStride;
@@ -410,6 +420,10 @@ void BlitCopyRows(const BlitJob& job)
     UnrotatedArea area;
     if (!ClipUnrotated(job, area))
         return;
+    if (SpriteFastPathsEnabled()) {
+        FastUnrotated(area, {RowOp::Copy, true, 0, 0, 0});
+        return;
+    }
     for (int32_t j = 0; j < area.height; ++j)
         std::copy_n(area.src + int64_t(j) * area.srcStride, area.width, area.dest + int64_t(j) * area.destStride);
 }

@@ -7,8 +7,22 @@
 #include "engine/core/SpriteBlitter.h"
 
 #include <cstdint>
+#include <vector>
 
 enum class BlitSourceKind { Bits32, Indexed8, Indexed16 };
+
+// A 32-bit source scaled row by row while an unrotated loop runs (the fast form of
+// scaling into a temporary buffer first): the rows are the same pixels.
+struct ScaledSource {
+    const uint32_t* pixels;  // the image's array, `stride` pixels a row
+    int64_t stride;
+    int32_t sx, sy, sw, sh;  // the source rectangle
+    bool bilinear;
+    int64_t stepX, stepY;    // 10-bit (nearest) or 16.16 (bilinear) steps
+    std::vector<int32_t> columns;  // nearest: the array column of each scaled column
+};
+// Scaled row y, columns [x, x + n), into out.
+void ScaledRow(const ScaledSource& source, int32_t y, int32_t x, int32_t n, uint32_t* out);
 
 struct BlitJob {
     uint32_t* dest;           // destination surface, destStride pixels a row
@@ -20,6 +34,7 @@ struct BlitJob {
     int32_t sourceRows;
     BlitSourceKind kind;
     const uint32_t* colours;  // indexed: 256 pixel values (alpha 255, the key index alpha 0)
+    const ScaledSource* scaled;  // set (fast forms only): source is null and rows are scaled on the way
 
     int32_t sx, sy, sw, sh;   // source rectangle inside the array
     int32_t x, y;             // unrotated: top-left; rotated: the square's top-left
@@ -92,19 +107,24 @@ inline uint32_t Weight(uint32_t sa, bool fullWeight, uint32_t alphaByte)
 
 struct UnrotatedArea {
     uint32_t* dest;        // first destination pixel
-    const uint32_t* src;   // first source pixel
+    const uint32_t* src;   // first source pixel (null with a scaled source)
     int32_t width, height;
     int32_t destStride, srcStride;
+    const ScaledSource* scaled;
+    int32_t srcX, srcY;    // first source pixel in the scaled source
 };
 
 // The unrotated walk's clipped area; false when nothing is drawn.
 bool ClipUnrotated(const BlitJob& job, UnrotatedArea& area);
 
 enum class RowOp {
+    Copy,             // plain row copy
     CopyKeyed,        // opaque loop, alpha 1: copy pixels whose alpha is not 0
+    Invert,           // invert loop: invert the colour where the alpha is not 0
     OpaqueBlend,      // opaque loop, 0 < alpha < 1, no matte
     OpaqueMatte,      // opaque loop, 0 < alpha < 1, matte
     AlphaOver,        // alpha loop, no matte
+    BlendAll,         // smooth loop: BlendPixel on every pixel (weight alphaByte x alpha >> 8)
     AlphaMatte,       // alpha loop, matte
     OntoOpaque,       // onto-opaque loop, no matte
     OntoOpaqueMatte,  // onto-opaque loop, matte
@@ -120,6 +140,19 @@ struct RowParams {
 
 // Runs one unrotated loop over the area with SIMD rows.
 void FastUnrotated(const UnrotatedArea& area, const RowParams& params);
+// One row of n pixels: destination d, source samples s.
+void FastRow(const RowParams& params, uint32_t* d, const uint32_t* s, int32_t n);
+
+// Bilinear samples of a source region (sx, sy, sw, sh) of a 32-bit array along a line:
+// out[k] at region coordinates (fx + k dx, fy + k dy) in 16.16, all inside the region; on
+// the region's border the nearest pixel. The same values as SampleBilinear/GetPixelClamped.
+struct SmoothLine {
+    const uint32_t* pixels;
+    int64_t stride;
+    int32_t sx, sy, sw, sh;
+    int64_t fx, fy, dx, dy;
+};
+void SampleSmoothLine(const SmoothLine& line, uint32_t* out, int32_t n);
 // The widest instruction set the SIMD rows may use (tests compare each with the plain loops).
 enum class SimdLevel { Scalar, Sse2, Avx2 };
 void LimitSimdLevel(SimdLevel level);

@@ -4,13 +4,16 @@
 #include "engine/core/BlitLoops.h"
 
 #include <algorithm>
+#include <vector>
 
 #if defined(__x86_64__) && defined(__SSE2__)
 #define ZABRIK_BLIT_X86 1
 #include <immintrin.h>
 
 // BlitLoopsAvx2.cpp
-void RowsAvx2(const UnrotatedArea& area, const RowParams& params);
+void RowAvx2(const RowParams& params, uint32_t* d, const uint32_t* s, int32_t n);
+void AreaAvx2(const RowParams& params, const UnrotatedArea& area);
+int32_t SampleSmoothLineAvx2(const SmoothLine& line, uint32_t* out, int32_t n);
 
 namespace {
 
@@ -82,9 +85,19 @@ void RowPixel(const RowParams& p, uint32_t& d, uint32_t s)
     constexpr uint32_t kAlphaMask = 0xFF000000;
     const uint32_t sa = AlphaOf(s);
     switch (p.op) {
+    case RowOp::Copy:
+        d = s;
+        break;
     case RowOp::CopyKeyed:
         if (sa != 0)
             d = s;
+        break;
+    case RowOp::Invert:
+        if (sa != 0)
+            d = (~d & 0x00FFFFFF) | kAlphaMask;
+        break;
+    case RowOp::BlendAll:
+        BlendPixel(&d, s, uint8_t(p.alphaByte));
         break;
     case RowOp::OpaqueBlend:
         if (sa != 0)
@@ -113,23 +126,73 @@ void RowPixel(const RowParams& p, uint32_t& d, uint32_t s)
     }
 }
 
-void FastUnrotated(const UnrotatedArea& area, const RowParams& params)
+void FastRow(const RowParams& params, uint32_t* d, const uint32_t* s, int32_t n)
 {
 #ifdef ZABRIK_BLIT_X86
     const SimdLevel level = ActiveSimdLevel();
     if (level == SimdLevel::Avx2) {
-        RowsAvx2(area, params);
+        RowAvx2(params, d, s, n);
         return;
     }
     if (level == SimdLevel::Sse2) {
-        RowsWith<Sse>(area, params);
+        RowWith<Sse>(params, d, s, n);
         return;
     }
 #endif
-    for (int32_t j = 0; j < area.height; ++j) {
-        uint32_t* d = area.dest + int64_t(j) * area.destStride;
-        const uint32_t* s = area.src + int64_t(j) * area.srcStride;
-        for (int32_t i = 0; i < area.width; ++i)
-            RowPixel(params, d[i], s[i]);
+    for (int32_t i = 0; i < n; ++i)
+        RowPixel(params, d[i], s[i]);
+}
+
+void FastUnrotated(const UnrotatedArea& area, const RowParams& params)
+{
+    if (area.scaled) {
+        // Each scaled row once into a buffer; rows that repeat the one before reuse it.
+        std::vector<uint32_t> row(size_t(area.width));
+        int64_t previous = -1;
+        for (int32_t j = 0; j < area.height; ++j) {
+            const int32_t y = area.srcY + j;
+            const ScaledSource& s = *area.scaled;
+            const int64_t sourceRow = s.bilinear ? y : std::min<int64_t>((y * s.stepY + 512) >> 10, s.sh - 1);
+            if (sourceRow != previous)
+                ScaledRow(s, y, area.srcX, area.width, row.data());
+            previous = sourceRow;
+            FastRow(params, area.dest + int64_t(j) * area.destStride, row.data(), area.width);
+        }
+        return;
+    }
+#ifdef ZABRIK_BLIT_X86
+    const SimdLevel level = ActiveSimdLevel();
+    if (level == SimdLevel::Avx2) {
+        AreaAvx2(params, area);
+        return;
+    }
+    if (level == SimdLevel::Sse2) {
+        AreaWith<Sse>(params, area);
+        return;
+    }
+#endif
+    for (int32_t j = 0; j < area.height; ++j)
+        FastRow(params, area.dest + int64_t(j) * area.destStride, area.src + int64_t(j) * area.srcStride,
+                area.width);
+}
+
+void SampleSmoothLine(const SmoothLine& line, uint32_t* out, int32_t n)
+{
+    int32_t done = 0;
+#ifdef ZABRIK_BLIT_X86
+    // Eight lanes of 32-bit coordinates: regions below 32768 pixels a side.
+    if (ActiveSimdLevel() == SimdLevel::Avx2 && line.sw < 32768 && line.sh < 32768)
+        done = SampleSmoothLineAvx2(line, out, n);
+#endif
+    const SpriteSurface surface{const_cast<uint32_t*>(line.pixels), int32_t(line.stride), line.sy + line.sh, 4,
+                                kNoColour};
+    int64_t fx = line.fx + done * line.dx, fy = line.fy + done * line.dy;
+    const int64_t sx16 = int64_t(line.sx) * 65536, sy16 = int64_t(line.sy) * 65536;
+    for (int32_t k = done; k < n; ++k, fx += line.dx, fy += line.dy) {
+        const int64_t x = fx >> 16, y = fy >> 16;
+        if (x == 0 || x == line.sw - 1 || y == 0 || y == line.sh - 1)
+            out[k] = line.pixels[(line.sy + y) * line.stride + line.sx + x];
+        else
+            out[k] = SampleBilinear(surface, fx + sx16, fy + sy16);
     }
 }

@@ -36,10 +36,11 @@ inline typename S::V BlendConst(typename S::V s, typename S::V o, typename S::V 
 }
 
 template <class S, RowOp OP>
-void RowsOf(const UnrotatedArea& area, const RowParams& p)
+void RowOf(const RowParams& p, uint32_t* d, const uint32_t* s, int32_t n)
 {
     using V = typename S::V;
     constexpr bool kMatte = OP == RowOp::OpaqueMatte || OP == RowOp::AlphaMatte || OP == RowOp::OntoOpaqueMatte;
+    constexpr bool kSkipsClear = !kMatte && OP != RowOp::Copy && OP != RowOp::BlendAll;
     const V alphaMask = S::Set1(0xFF000000);
     const V colourMask = S::Set1(0x00FFFFFF);
     const V zero = S::Zero();
@@ -51,84 +52,134 @@ void RowsOf(const UnrotatedArea& area, const RowParams& p)
     const V w16 = S::Set16(int(p.alphaByte)), inv16 = S::Set16(255 - int(p.alphaByte));
     const bool full = p.fullWeight;
 
-    for (int32_t j = 0; j < area.height; ++j) {
-        uint32_t* d = area.dest + int64_t(j) * area.destStride;
-        const uint32_t* s = area.src + int64_t(j) * area.srcStride;
-        const int32_t n = area.width;
-        int32_t i = 0;
-        for (; i + S::kLanes <= n; i += S::kLanes) {
-            const V sv = S::Load(s + i);
-            const V sa = S::Srl32(sv, 24);
-            const V transparent = S::Eq32(sa, zero);
-            if (!kMatte && S::Bits(transparent) == S::kAll)
-                continue;
-            const V dv = S::Load(d + i);
-            V out;
-            if constexpr (OP == RowOp::CopyKeyed) {
-                out = S::Select(transparent, dv, sv);
-            } else if constexpr (OP == RowOp::OpaqueBlend) {
-                out = S::Select(transparent, dv, S::Or(BlendConst<S>(sv, dv, w16, inv16), alphaMask));
-            } else if constexpr (OP == RowOp::OpaqueMatte) {
-                const V use = S::Ge32(sa, matteMin);
-                if (S::Bits(use) == 0)
-                    continue;
-                out = S::Select(use, S::Or(BlendConst<S>(sv, matte, w16, inv16), alphaMask), dv);
-            } else if constexpr (OP == RowOp::AlphaOver) {
-                const V da = S::And(dv, alphaMask);
-                const V destClear = S::Eq32(da, zero);
-                if (full && S::Bits(S::Eq32(sa, k255)) == S::kAll) {
-                    // weight 255 throughout: each colour byte becomes c - 1 (0 stays 0), alpha 255
-                    out = S::Select(destClear, sv, S::Or(S::SubsU8(sv, opaqueStep), alphaMask));
-                } else {
-                    const V a = full ? sa : S::Srl32(S::Mul16(sa, alphaByte), 8);
-                    const V colour = S::Select(destClear, sv, BlendV<S>(sv, dv, a));
-                    const V blended = S::Or(S::And(colour, colourMask), S::MaxU8(S::Sll32(a, 24), da));
-                    out = S::Select(transparent, dv, blended);
-                }
-            } else if constexpr (OP == RowOp::AlphaMatte) {
-                const V use = S::Ge32(sa, matteMin);
-                if (S::Bits(use) == 0)
-                    continue;
-                const V a = full ? sa : S::Srl32(S::Mul16(sa, alphaByte), 8);
-                out = S::Select(use, S::Or(BlendV<S>(sv, matte, a), alphaMask), dv);
-            } else {
-                const V destOpaque = S::Eq32(S::And(dv, alphaMask), alphaMask);
-                V use;
-                if constexpr (OP == RowOp::OntoOpaqueMatte)
-                    use = S::And(destOpaque, S::Ge32(sa, matteMin));
-                else
-                    use = S::AndNot(transparent, destOpaque);
-                if (S::Bits(use) == 0)
-                    continue;
-                const V a = full ? sa : S::Srl32(S::Mul16(sa, alphaByte), 8);
-                const V other = OP == RowOp::OntoOpaqueMatte ? matte : dv;
-                out = S::Select(use, S::Or(S::And(BlendV<S>(sv, other, a), colourMask), alphaMask), dv);
-            }
-            S::Store(d + i, out);
+    int32_t i = 0;
+    for (; i + S::kLanes <= n; i += S::kLanes) {
+        const V sv = S::Load(s + i);
+        if constexpr (OP == RowOp::Copy) {
+            S::Store(d + i, sv);
+            continue;
         }
-        for (; i < n; ++i)
-            RowPixel(p, d[i], s[i]);
+        const V sa = S::Srl32(sv, 24);
+        const V transparent = S::Eq32(sa, zero);
+        if (kSkipsClear && S::Bits(transparent) == S::kAll)
+            continue;
+        const V dv = S::Load(d + i);
+        V out;
+        if constexpr (OP == RowOp::CopyKeyed) {
+            out = S::Select(transparent, dv, sv);
+        } else if constexpr (OP == RowOp::Invert) {
+            out = S::Select(transparent, dv, S::Or(S::AndNot(dv, colourMask), alphaMask));
+        } else if constexpr (OP == RowOp::OpaqueBlend) {
+            out = S::Select(transparent, dv, S::Or(BlendConst<S>(sv, dv, w16, inv16), alphaMask));
+        } else if constexpr (OP == RowOp::OpaqueMatte) {
+            const V use = S::Ge32(sa, matteMin);
+            if (S::Bits(use) == 0)
+                continue;
+            out = S::Select(use, S::Or(BlendConst<S>(sv, matte, w16, inv16), alphaMask), dv);
+        } else if constexpr (OP == RowOp::AlphaOver || OP == RowOp::BlendAll) {
+            const V da = S::And(dv, alphaMask);
+            const V destClear = S::Eq32(da, zero);
+            if (OP == RowOp::AlphaOver && full && S::Bits(S::Eq32(sa, k255)) == S::kAll) {
+                // weight 255 throughout: each colour byte becomes c - 1 (0 stays 0), alpha 255
+                out = S::Select(destClear, sv, S::Or(S::SubsU8(sv, opaqueStep), alphaMask));
+            } else {
+                const V a = full ? sa : S::Srl32(S::Mul16(sa, alphaByte), 8);
+                const V colour = S::Select(destClear, sv, BlendV<S>(sv, dv, a));
+                out = S::Or(S::And(colour, colourMask), S::MaxU8(S::Sll32(a, 24), da));
+                if constexpr (OP == RowOp::AlphaOver)
+                    out = S::Select(transparent, dv, out);
+            }
+        } else if constexpr (OP == RowOp::AlphaMatte) {
+            const V use = S::Ge32(sa, matteMin);
+            if (S::Bits(use) == 0)
+                continue;
+            const V a = full ? sa : S::Srl32(S::Mul16(sa, alphaByte), 8);
+            out = S::Select(use, S::Or(BlendV<S>(sv, matte, a), alphaMask), dv);
+        } else {
+            const V destOpaque = S::Eq32(S::And(dv, alphaMask), alphaMask);
+            V use;
+            if constexpr (OP == RowOp::OntoOpaqueMatte)
+                use = S::And(destOpaque, S::Ge32(sa, matteMin));
+            else
+                use = S::AndNot(transparent, destOpaque);
+            if (S::Bits(use) == 0)
+                continue;
+            const V a = full ? sa : S::Srl32(S::Mul16(sa, alphaByte), 8);
+            const V other = OP == RowOp::OntoOpaqueMatte ? matte : dv;
+            out = S::Select(use, S::Or(S::And(BlendV<S>(sv, other, a), colourMask), alphaMask), dv);
+        }
+        S::Store(d + i, out);
+    }
+    for (; i < n; ++i)
+        RowPixel(p, d[i], s[i]);
+}
+
+template <class S, RowOp OP>
+void AreaOf(const RowParams& p, const UnrotatedArea& area)
+{
+    if constexpr (OP == RowOp::Copy) {
+        for (int32_t j = 0; j < area.height; ++j)
+            __builtin_memcpy(area.dest + int64_t(j) * area.destStride, area.src + int64_t(j) * area.srcStride,
+                             size_t(area.width) * 4);
+        return;
+    }
+    for (int32_t j = 0; j < area.height; ++j)
+        RowOf<S, OP>(p, area.dest + int64_t(j) * area.destStride, area.src + int64_t(j) * area.srcStride,
+                     area.width);
+}
+
+// Every row of the area, the operation chosen once.
+template <class S>
+void AreaWith(const RowParams& p, const UnrotatedArea& area)
+{
+    switch (p.op) {
+    case RowOp::Copy:
+        return AreaOf<S, RowOp::Copy>(p, area);
+    case RowOp::CopyKeyed:
+        return AreaOf<S, RowOp::CopyKeyed>(p, area);
+    case RowOp::Invert:
+        return AreaOf<S, RowOp::Invert>(p, area);
+    case RowOp::OpaqueBlend:
+        return AreaOf<S, RowOp::OpaqueBlend>(p, area);
+    case RowOp::OpaqueMatte:
+        return AreaOf<S, RowOp::OpaqueMatte>(p, area);
+    case RowOp::AlphaOver:
+        return AreaOf<S, RowOp::AlphaOver>(p, area);
+    case RowOp::BlendAll:
+        return AreaOf<S, RowOp::BlendAll>(p, area);
+    case RowOp::AlphaMatte:
+        return AreaOf<S, RowOp::AlphaMatte>(p, area);
+    case RowOp::OntoOpaque:
+        return AreaOf<S, RowOp::OntoOpaque>(p, area);
+    case RowOp::OntoOpaqueMatte:
+        return AreaOf<S, RowOp::OntoOpaqueMatte>(p, area);
     }
 }
 
 template <class S>
-void RowsWith(const UnrotatedArea& area, const RowParams& p)
+void RowWith(const RowParams& p, uint32_t* d, const uint32_t* s, int32_t n)
 {
     switch (p.op) {
+    case RowOp::Copy:
+        return RowOf<S, RowOp::Copy>(p, d, s, n);
     case RowOp::CopyKeyed:
-        return RowsOf<S, RowOp::CopyKeyed>(area, p);
+        return RowOf<S, RowOp::CopyKeyed>(p, d, s, n);
+    case RowOp::Invert:
+        return RowOf<S, RowOp::Invert>(p, d, s, n);
     case RowOp::OpaqueBlend:
-        return RowsOf<S, RowOp::OpaqueBlend>(area, p);
+        return RowOf<S, RowOp::OpaqueBlend>(p, d, s, n);
     case RowOp::OpaqueMatte:
-        return RowsOf<S, RowOp::OpaqueMatte>(area, p);
+        return RowOf<S, RowOp::OpaqueMatte>(p, d, s, n);
     case RowOp::AlphaOver:
-        return RowsOf<S, RowOp::AlphaOver>(area, p);
+        return RowOf<S, RowOp::AlphaOver>(p, d, s, n);
+    case RowOp::BlendAll:
+        return RowOf<S, RowOp::BlendAll>(p, d, s, n);
     case RowOp::AlphaMatte:
-        return RowsOf<S, RowOp::AlphaMatte>(area, p);
+        return RowOf<S, RowOp::AlphaMatte>(p, d, s, n);
     case RowOp::OntoOpaque:
-        return RowsOf<S, RowOp::OntoOpaque>(area, p);
+        return RowOf<S, RowOp::OntoOpaque>(p, d, s, n);
     case RowOp::OntoOpaqueMatte:
-        return RowsOf<S, RowOp::OntoOpaqueMatte>(area, p);
+        return RowOf<S, RowOp::OntoOpaqueMatte>(p, d, s, n);
     }
 }
 

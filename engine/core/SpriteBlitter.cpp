@@ -29,6 +29,16 @@ int64_t NearestStep(int64_t from, int64_t to)
     return (from >= 2 && to >= 2) ? ((from - 1) * 1024) / (to - 1) : 0;
 }
 
+// The column map of nearest scaling: the array column of each scaled column.
+std::vector<int32_t> NearestColumns(int64_t sx, int64_t sw, int64_t dw)
+{
+    const int64_t stepX = NearestStep(sw, dw);
+    std::vector<int32_t> columns(static_cast<size_t>(dw));
+    for (int64_t x = 0; x < dw; ++x)
+        columns[size_t(x)] = int32_t(sx + std::min((x * stepX + 512) >> 10, sw - 1));
+    return columns;
+}
+
 // Nearest scaling of a 32-bit region (sx, sy, sw, sh) of an array of `stride` pixels a row
 // into dw x dh pixels.
 void ScaleNearest32(const uint32_t* src, int64_t stride, int64_t sx, int64_t sy, int64_t sw, int64_t sh,
@@ -47,9 +57,7 @@ void ScaleNearest32(const uint32_t* src, int64_t stride, int64_t sx, int64_t sy,
     }
     // Fast form: the column map once; a row that maps to the same source row as the one
     // before is a copy of it.
-    std::vector<int32_t> columns(static_cast<size_t>(dw));
-    for (int64_t x = 0; x < dw; ++x)
-        columns[size_t(x)] = int32_t(sx + std::min((x * stepX + 512) >> 10, sw - 1));
+    const std::vector<int32_t> columns = NearestColumns(sx, sw, dw);
     int64_t previous = -1;
     for (int64_t y = 0; y < dh; ++y) {
         const int64_t iy = std::min((y * stepY + 512) >> 10, sh - 1);
@@ -72,6 +80,14 @@ void ScaleBilinear32(const SpriteSurface& source, int64_t sx, int64_t sy, int64_
 {
     const int64_t stepX = (sw >= 2 && dw >= 2) ? ((sw - 1) * 65536) / (dw - 1) : 0;
     const int64_t stepY = (sh >= 2 && dh >= 2) ? ((sh - 1) * 65536) / (dh - 1) : 0;
+    if (gFastPaths) {
+        for (int64_t y = 0; y < dh; ++y) {
+            const SmoothLine line{source.pixels, source.width, int32_t(sx), int32_t(sy), int32_t(sw), int32_t(sh),
+                                  0, y * stepY, stepX, 0};
+            SampleSmoothLine(line, out + y * dw, int32_t(dw));
+        }
+        return;
+    }
     for (int64_t y = 0; y < dh; ++y) {
         const int64_t fy = y * stepY;
         const int64_t iy = std::clamp<int64_t>(fy >> 16, 0, sh - 1);
@@ -112,6 +128,20 @@ uint32_t ColourToPixel(uint32_t c)
 }
 
 }  // namespace
+
+void ScaledRow(const ScaledSource& s, int32_t y, int32_t x, int32_t n, uint32_t* out)
+{
+    if (s.bilinear) {
+        const SmoothLine line{s.pixels, s.stride, s.sx, s.sy, s.sw, s.sh, x * s.stepX, y * s.stepY, s.stepX, 0};
+        SampleSmoothLine(line, out, n);
+        return;
+    }
+    const int64_t iy = std::min<int64_t>((y * s.stepY + 512) >> 10, s.sh - 1);
+    const uint32_t* row = s.pixels + (s.sy + iy) * s.stride;
+    const int32_t* columns = s.columns.data() + x;
+    for (int32_t k = 0; k < n; ++k)
+        out[k] = row[columns[k]];
+}
 
 void SetSpriteFastPaths(bool enabled)
 {
@@ -268,10 +298,40 @@ void DrawSprite(const SpriteSurface& surface, SpriteDrawRecord& drawRecord, Imag
     job.sw = int32_t(sw);
     job.sh = int32_t(sh);
     std::unique_ptr<uint8_t[]> scaled;
+    ScaledSource rowScaled;
     const int64_t dw = drawRecord.width, dh = drawRecord.height;
-    if (dw != sw || dh != sh) {
-        if (dw * dh > kMaxScaledPixels)
-            return;
+    // Unturned 32-bit sprites (as the loop choice below) scale row by row in the fast form.
+    const bool unturnedLoop =
+        !((drawRecord.flags & OBJ_FLAG_INVERT) && (image.flags & IMAGE_FLAG_KEY)) &&
+        ((image.flags & IMAGE_FLAG_ALPHA) ? drawRecord.angle == 0.0 : std::trunc(drawRecord.angle) == 0.0);
+    if ((dw != sw || dh != sh) && dw * dh > kMaxScaledPixels)
+        return;
+    if ((dw != sw || dh != sh) && !indexed && unturnedLoop && gFastPaths) {
+        const bool bilinear = (drawRecord.flags & OBJ_FLAG_SMOOTH_SCALE) != 0;
+        rowScaled.pixels = PixelsOf(image.pixels);
+        rowScaled.stride = image.width;
+        rowScaled.sx = sourceX;
+        rowScaled.sy = sourceY;
+        rowScaled.sw = int32_t(sw);
+        rowScaled.sh = int32_t(sh);
+        rowScaled.bilinear = bilinear;
+        if (bilinear) {
+            rowScaled.stepX = (sw >= 2 && dw >= 2) ? ((sw - 1) * 65536) / (dw - 1) : 0;
+            rowScaled.stepY = (sh >= 2 && dh >= 2) ? ((sh - 1) * 65536) / (dh - 1) : 0;
+        } else {
+            rowScaled.stepX = NearestStep(sw, dw);
+            rowScaled.stepY = NearestStep(sh, dh);
+            rowScaled.columns = NearestColumns(sourceX, sw, dw);
+        }
+        job.scaled = &rowScaled;
+        job.source = nullptr;
+        job.sourceStride = int32_t(dw);
+        job.sourceRows = int32_t(dh);
+        job.sx = 0;
+        job.sy = 0;
+        job.sw = int32_t(dw);
+        job.sh = int32_t(dh);
+    } else if (dw != sw || dh != sh) {
         if (indexed) {
             scaled = ScaleIndexedRegion(image.pixels, image.width, int(rows), sourceX, sourceY, int(sw), int(sh),
                                         int(dw), int(dh), image.flags);
