@@ -1,7 +1,8 @@
 #pragma once
-// The frame delays of a GIF file as written in it (hundredths of a second, 0 when a
-// frame has none), read from the file's block structure. Stops at the first block that
-// does not fit in the data.
+// What a GIF file's block structure says, read without decoding it: the frame delays as
+// written (hundredths of a second, 0 when a frame has none) and the largest size it
+// declares (the logical screen or any frame). Stops at the first block that does not fit
+// in the data.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,16 @@
 
 namespace platform {
 
-std::vector<uint32_t> ReadGifFrameDelays(const uint8_t* data, size_t length);
+struct GifLayout {
+    std::vector<uint32_t> delays;  // one per frame
+    int maxWidth = 0;
+    int maxHeight = 0;
+};
+
+GifLayout ReadGifLayout(const uint8_t* data, size_t length);
+inline std::vector<uint32_t> ReadGifFrameDelays(const uint8_t* data, size_t length)
+{
+    return ReadGifLayout(data, length).delays;
+}
 
 }  // namespace platform

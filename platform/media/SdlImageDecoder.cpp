@@ -7,25 +7,175 @@
 #include <SDL_image.h>
 
 #include <climits>
+#include <cstdlib>
 #include <mutex>
 
 namespace platform {
 namespace {
 
-// Decoded images above this many bytes of 32-bit pixels (all frames) are refused.
-constexpr uint64_t kMaxDecodedBytes = uint64_t{1} << 30;
+// Images larger than this many pixels a frame, or this many bytes of 32-bit pixels in
+// all frames, are refused before the library allocates anything for them.
+constexpr uint64_t kMaxPixels = uint64_t{1} << 24;
+constexpr uint64_t kMaxDecodedBytes = uint64_t{1} << 28;
 
-const char* TypeName(ImageFormat format)
+uint32_t Le16(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+
+uint32_t Le32(const uint8_t* p)
+{
+    return Le16(p) | Le16(p + 2) << 16;
+}
+
+uint32_t Be16(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 8 | p[1];
+}
+
+uint32_t Be32(const uint8_t* p)
+{
+    return Be16(p) << 16 | Be16(p + 2);
+}
+
+struct DeclaredSize {
+    uint64_t width = 0;
+    uint64_t height = 0;
+    uint64_t frames = 1;
+};
+
+void Widen(DeclaredSize& size, uint64_t w, uint64_t h)
+{
+    if (w > size.width)
+        size.width = w;
+    if (h > size.height)
+        size.height = h;
+}
+
+void JpegSize(const uint8_t* d, size_t n, DeclaredSize& size)
+{
+    size_t pos = 2;
+    while (pos + 4 <= n && d[pos] == 0xFF) {
+        const uint8_t marker = d[pos + 1];
+        if (marker == 0xFF) {
+            ++pos;
+            continue;
+        }
+        const size_t segment = Be16(d + pos + 2);
+        const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader && pos + 9 <= n) {
+            Widen(size, Be16(d + pos + 7), Be16(d + pos + 5));
+            return;
+        }
+        if (marker == 0xD9 || marker == 0xDA || segment < 2)
+            return;
+        pos += 2 + segment;
+    }
+}
+
+void TiffSize(const uint8_t* d, size_t n, DeclaredSize& size)
+{
+    if (n < 8 || !((d[0] == 'I' && d[1] == 'I') || (d[0] == 'M' && d[1] == 'M')))
+        return;
+    const bool le = d[0] == 'I';
+    auto u16 = [&](size_t at) { return le ? Le16(d + at) : Be16(d + at); };
+    auto u32 = [&](size_t at) { return le ? Le32(d + at) : Be32(d + at); };
+    const size_t ifd = u32(4);
+    if (ifd > n || n - ifd < 2)
+        return;
+    const size_t count = u16(ifd);
+    for (size_t i = 0; i < count && ifd + 2 + (i + 1) * 12 <= n; ++i) {
+        const size_t e = ifd + 2 + i * 12;
+        const uint32_t tag = u16(e);
+        const uint32_t value = u16(e + 2) == 3 ? u16(e + 8) : u32(e + 8);
+        if (tag == 256)
+            Widen(size, value, 0);
+        else if (tag == 257)
+            Widen(size, 0, value);
+    }
+}
+
+void IcoSize(const uint8_t* d, size_t n, DeclaredSize& size)
+{
+    if (n < 6)
+        return;
+    const size_t count = Le16(d + 4);
+    for (size_t i = 0; i < count && 6 + (i + 1) * 16 <= n; ++i) {
+        const uint8_t* entry = d + 6 + i * 16;
+        Widen(size, entry[0] ? entry[0] : 256, entry[1] ? entry[1] : 256);
+        const size_t offset = Le32(entry + 12);
+        if (offset <= n && n - offset >= 12)
+            Widen(size, Le32(d + offset + 4), Le32(d + offset + 8) / 2);
+    }
+}
+
+// The size the file's header declares, read before the library decodes it.
+DeclaredSize ReadDeclaredSize(const uint8_t* d, size_t n, ImageFormat format)
+{
+    DeclaredSize size;
+    switch (format) {
+    case ImageFormat::Gif: {
+        const GifLayout layout = ReadGifLayout(d, n);
+        Widen(size, layout.maxWidth, layout.maxHeight);
+        size.frames = layout.delays.empty() ? 1 : layout.delays.size();
+        break;
+    }
+    case ImageFormat::Png:
+        if (n >= 24)
+            Widen(size, Be32(d + 16), Be32(d + 20));
+        break;
+    case ImageFormat::Bmp:
+        if (n >= 26 && Le32(d + 14) == 12)
+            Widen(size, Le16(d + 18), Le16(d + 20));
+        else if (n >= 26)
+            Widen(size, uint64_t(std::abs(int64_t(int32_t(Le32(d + 18))))),
+                  uint64_t(std::abs(int64_t(int32_t(Le32(d + 22))))));
+        break;
+    case ImageFormat::Tga:
+        if (n >= 16)
+            Widen(size, Le16(d + 12), Le16(d + 14));
+        break;
+    case ImageFormat::Pcx:
+        if (n >= 12)
+            Widen(size, (Le16(d + 8) - Le16(d + 4)) & 0xFFFF, (Le16(d + 10) - Le16(d + 6)) & 0xFFFF);
+        break;
+    case ImageFormat::Jpg:
+        JpegSize(d, n, size);
+        break;
+    case ImageFormat::Tif:
+        TiffSize(d, n, size);
+        break;
+    case ImageFormat::Ico:
+        IcoSize(d, n, size);
+        break;
+    default:
+        break;
+    }
+    return size;
+}
+
+bool DeclaredSizeAllowed(const DeclaredSize& size)
+{
+    const uint64_t pixels = (size.width + 1) * (size.height + 1);
+    return size.width <= 65535 && size.height <= 65535 && pixels <= kMaxPixels &&
+           pixels * 4 * size.frames <= kMaxDecodedBytes;
+}
+
+using SurfaceLoader = SDL_Surface* (*)(SDL_RWops*);
+
+// Each format goes to its own loader only, so that data of another format is never
+// decoded in its place.
+SurfaceLoader LoaderOf(ImageFormat format)
 {
     switch (format) {
-    case ImageFormat::Bmp: return "BMP";
-    case ImageFormat::Gif: return "GIF";
-    case ImageFormat::Jpg: return "JPG";
-    case ImageFormat::Png: return "PNG";
-    case ImageFormat::Ico: return "ICO";
-    case ImageFormat::Tif: return "TIF";
-    case ImageFormat::Tga: return "TGA";
-    case ImageFormat::Pcx: return "PCX";
+    case ImageFormat::Bmp: return IMG_LoadBMP_RW;
+    case ImageFormat::Gif: return IMG_LoadGIF_RW;
+    case ImageFormat::Jpg: return IMG_LoadJPG_RW;
+    case ImageFormat::Png: return IMG_LoadPNG_RW;
+    case ImageFormat::Ico: return IMG_LoadICO_RW;
+    case ImageFormat::Tif: return IMG_LoadTIF_RW;
+    case ImageFormat::Tga: return IMG_LoadTGA_RW;
+    case ImageFormat::Pcx: return IMG_LoadPCX_RW;
     default: return nullptr;
     }
 }
@@ -45,7 +195,7 @@ bool SizeAllowed(int w, int h, size_t frames)
 {
     if (w <= 0 || h <= 0 || w > 65535 || h > 65535)
         return false;
-    return uint64_t(w) * uint64_t(h) * 4 * frames <= kMaxDecodedBytes;
+    return uint64_t(w) * uint64_t(h) <= kMaxPixels && uint64_t(w) * uint64_t(h) * 4 * frames <= kMaxDecodedBytes;
 }
 
 // The palette index of pixel x of a row of an indexed surface.
@@ -160,13 +310,17 @@ public:
     bool Decode(const uint8_t* data, size_t length, ImageFormat format, DecodedImage& out) override
     {
         out = DecodedImage{};
-        const char* type = TypeName(format);
-        if (type == nullptr || data == nullptr || length == 0 || length > size_t(INT_MAX))
+        const SurfaceLoader loader = LoaderOf(format);
+        if (loader == nullptr || data == nullptr || length == 0 || length > size_t(INT_MAX))
+            return false;
+        if (!DeclaredSizeAllowed(ReadDeclaredSize(data, length, format)))
             return false;
         InitOnce();
         if (format == ImageFormat::Gif) {
-            IMG_Animation* anim =
-                IMG_LoadAnimationTyped_RW(SDL_RWFromConstMem(data, int(length)), 1, type);
+            SDL_RWops* rw = SDL_RWFromConstMem(data, int(length));
+            IMG_Animation* anim = rw ? IMG_LoadGIFAnimation_RW(rw) : nullptr;
+            if (rw)
+                SDL_RWclose(rw);
             if (anim != nullptr && anim->count >= 2) {
                 const bool ok = FromAnimation(anim, ReadGifFrameDelays(data, length), out);
                 IMG_FreeAnimation(anim);
@@ -177,7 +331,11 @@ public:
             if (anim != nullptr)
                 IMG_FreeAnimation(anim);
         }
-        SDL_Surface* surface = IMG_LoadTyped_RW(SDL_RWFromConstMem(data, int(length)), 1, type);
+        SDL_RWops* rw = SDL_RWFromConstMem(data, int(length));
+        if (rw == nullptr)
+            return false;
+        SDL_Surface* surface = loader(rw);
+        SDL_RWclose(rw);
         if (surface == nullptr)
             return false;
         const bool ok = FromSurface(surface, out);

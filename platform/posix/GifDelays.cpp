@@ -22,13 +22,21 @@ size_t ColourTableBytes(uint8_t packed)
     return (packed & 0x80) ? 3u * (size_t{1} << ((packed & 7) + 1)) : 0;
 }
 
+uint16_t Le16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+
 }  // namespace
 
-std::vector<uint32_t> ReadGifFrameDelays(const uint8_t* data, size_t length)
+GifLayout ReadGifLayout(const uint8_t* data, size_t length)
 {
-    std::vector<uint32_t> delays;
+    GifLayout layout;
+    std::vector<uint32_t>& delays = layout.delays;
     if (data == nullptr || length < 13 || data[0] != 'G' || data[1] != 'I' || data[2] != 'F')
-        return delays;
+        return layout;
+    layout.maxWidth = Le16(data + 6);
+    layout.maxHeight = Le16(data + 8);
     size_t pos = 13 + ColourTableBytes(data[10]);
     uint32_t pendingDelay = 0;
     while (pos < length) {
@@ -47,6 +55,10 @@ std::vector<uint32_t> ReadGifFrameDelays(const uint8_t* data, size_t length)
             if (length - pos < 9)
                 break;
             const uint8_t packed = data[pos + 8];
+            if (Le16(data + pos + 4) > layout.maxWidth)
+                layout.maxWidth = Le16(data + pos + 4);
+            if (Le16(data + pos + 6) > layout.maxHeight)
+                layout.maxHeight = Le16(data + pos + 6);
             pos += 9;
             const size_t table = ColourTableBytes(packed);
             if (length - pos < table + 1)
@@ -60,7 +72,7 @@ std::vector<uint32_t> ReadGifFrameDelays(const uint8_t* data, size_t length)
             break;
         }
     }
-    return delays;
+    return layout;
 }
 
 }  // namespace platform

@@ -108,4 +108,21 @@ TEST(SdlImageDecoder, UnsupportedAndBrokenInputFailCleanly)
     EXPECT_FALSE(Decode(gif, ImageFormat::Gif, image));
 }
 
+TEST(SdlImageDecoder, HugeDeclaredSizesAreRefusedBeforeDecoding)
+{
+    // A logical screen of 65535 x 65535 around a 1 x 1 frame.
+    std::vector<uint8_t> gif = MakeGif(1, 1, {{1, 1, 1}}, {{{0}, 0, -1}});
+    gif[6] = gif[7] = gif[8] = gif[9] = 0xFF;
+    DecodedImage image;
+    EXPECT_FALSE(Decode(gif, ImageFormat::Gif, image));
+    std::vector<uint8_t> tga = MakeTga(1, 1, {0xFF000000});
+    tga[12] = tga[13] = tga[14] = tga[15] = 0xFF;
+    EXPECT_FALSE(Decode(tga, ImageFormat::Tga, image));
+    std::vector<uint8_t> bmp = MakeBmp(1, 1, {0});
+    bmp[21] = 0x7F;  // width 2^30 and more
+    EXPECT_FALSE(Decode(bmp, ImageFormat::Bmp, image));
+    // Within the limit the same files decode.
+    EXPECT_TRUE(Decode(MakeTga(1, 1, {0xFF000000}), ImageFormat::Tga, image));
+}
+
 }  // namespace
