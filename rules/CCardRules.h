@@ -116,6 +116,15 @@ public:
     virtual bool ReadFamilyAnyCards(const int* ids, int n, CardComboList& list);
 
 protected:
+    // Whether an entry answers the running best of a pick (the last play is passed
+    // along for rules that look at it).
+    using AnswersBest = bool (*)(const CardCombo& entry, const CardCombo& best, const CardCombo& last);
+    // The answering pick: starts from the last play's type and value (beatMask from
+    // entry 0) and takes, in list order, every entry that answers the running best.
+    // The last one taken goes to entry 0 (type, beatMask, value, cards) and the count
+    // becomes 1; false, list unchanged, when none is taken.
+    static bool PickAnsweringChain(const CardCombo& last, CardComboList& list, AnswersBest answers);
+
     // The layer's counts and the table option word as the family reads them.
     int totalCards_ = 108;
     int decks_ = 2;

@@ -776,7 +776,7 @@ bool CCardRules::PickStrongestCombination(CardComboList& list) const
     return true;
 }
 
-bool CCardRules::PickBeatingCombination(const CardCombo& last, CardComboList& list) const
+bool CCardRules::PickAnsweringChain(const CardCombo& last, CardComboList& list, AnswersBest answers)
 {
     int count = std::min(list.count, kComboListCapacity);
     if (count <= 0)
@@ -788,9 +788,10 @@ bool CCardRules::PickBeatingCombination(const CardCombo& last, CardComboList& li
     best.beatMask = list.entries[0].beatMask;
     bool taken = false;
     for (int i = 0; i < count; ++i) {
-        if (!Answers(list.entries[i], best.type, best.value))
+        const CardCombo& entry = list.entries[i];
+        if ((entry.beatMask & best.type) == 0 || !answers(entry, best, last))
             continue;
-        CopyReading(best, list.entries[i]);
+        CopyReading(best, entry);
         taken = true;
     }
     if (!taken)
@@ -798,4 +799,12 @@ bool CCardRules::PickBeatingCombination(const CardCombo& last, CardComboList& li
     CopyReading(list.entries[0], best);
     list.count = 1;
     return true;
+}
+
+bool CCardRules::PickBeatingCombination(const CardCombo& last, CardComboList& list) const
+{
+    return PickAnsweringChain(last, list,
+                              [](const CardCombo& entry, const CardCombo& best, const CardCombo&) {
+                                  return Answers(entry, best.type, best.value);
+                              });
 }

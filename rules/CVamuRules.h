@@ -94,6 +94,24 @@ public:
 
     // ---- Comparing and picking plays.
 
+    // True when the candidate may be played on the last play: the candidate's
+    // beatMask holds the last play's type; for the same type a straight or pair run
+    // must have the last play's card count, a composite a greater low part, and the
+    // value must be greater (values compare unsigned; equal values never answer).
+    bool CanBeat(const CardCombo& last, const CardCombo& candidate) const override;
+    // Leading: the layer's pick. It answers true for every list, an empty one
+    // included, so callers test the count before using entry 0.
+    using CCardRules::PickStrongestCombination;
+    // Answering: walks the list in order from the last play's type and value; an
+    // entry whose beatMask holds the running best's type is taken when its type
+    // differs, when it is a composite with both parts greater or with high part 0, or
+    // when its value is greater (straights and pair runs: with the last play's card
+    // count). The last entry taken goes to entry 0 and the count becomes 1; false,
+    // with the list unchanged, when none is taken. A composite with high part 0 (the
+    // split code of one large group) may be taken where CanBeat refuses it, so
+    // confirm a pick with CanBeat before playing it.
+    bool PickBeatingCombination(const CardCombo& last, CardComboList& list) const override;
+
     // ---- Table records, deal, turns and tricks, end-of-deal scoring, layer operations.
 
 private:
