@@ -138,6 +138,9 @@ private:
                              CardCombo& candidate);
     bool NextFamilyRun(const int* ids, int n, const int* histogram, int wild, int type, int perValue,
                        int length, CardCombo& candidate);
+    // Takes perValue cards of each of `length` values from start on into the reading.
+    int TakeRunCards(CardCombo& reading, int* scratch, int scratchLength, int start, int length,
+                     int perValue);
     bool ReadFamilyKind(const int* ids, int n, CardComboList& list, int type);
 
 public:

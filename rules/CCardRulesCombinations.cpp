@@ -40,6 +40,15 @@ int Shortfall(int have, int need)
     return have >= need ? 0 : need - std::max(have, 0);
 }
 
+// Cards missing from `length` values starting at `start` for perValue cards each.
+int RunShortfall(const int* histogram, int start, int length, int perValue)
+{
+    int missing = 0;
+    for (int v = start; v < start + length; ++v)
+        missing += Shortfall(histogram[v], perValue);
+    return missing;
+}
+
 bool Answers(const CardCombo& entry, int bestType, int32_t bestValue)
 {
     if ((entry.beatMask & bestType) == 0)
@@ -265,6 +274,15 @@ int CCardRules::TakeCardsOfValue(int* dest, int destLength, int* source, int sou
 
 // ---- Searches.
 
+int CCardRules::TakeRunCards(CardCombo& reading, int* scratch, int scratchLength, int start, int length,
+                             int perValue)
+{
+    int taken = 0;
+    for (int v = start; v < start + length; ++v)
+        taken += TakeCardsOfValue(reading.cards, kComboMaxCards, scratch, scratchLength, v, perValue, -1);
+    return taken;
+}
+
 bool CCardRules::NextFamilySingle(const int* ids, int n, const int* /*histogram*/, int /*wild*/,
                                   CardCombo& candidate)
 {
@@ -375,18 +393,13 @@ bool CCardRules::NextFamilyStraight(const int* ids, int n, const int* histogram,
     for (int start = kFamilyStraightFirstStart; start <= kFamilyStraightLastStart; ++start) {
         if (start + 100 <= threshold)
             continue;
-        int missing = 0;
-        for (int v = start; v < start + kFamilyStraightLength; ++v)
-            missing += Shortfall(histogram[v], 1);
-        if (missing > wild)
+        if (RunShortfall(histogram, start, kFamilyStraightLength, 1) > wild)
             continue;
         FamilyScratch scratch;
         LoadScratch(scratch, ids, n);
         CardCombo reading;
         BeginReading(reading, kFamilyStraight, start + 100);
-        for (int v = start; v < start + kFamilyStraightLength; ++v)
-            reading.count +=
-                TakeCardsOfValue(reading.cards, kComboMaxCards, scratch.ids, scratch.n, v, 1, -1);
+        reading.count = TakeRunCards(reading, scratch.ids, scratch.n, start, kFamilyStraightLength, 1);
         if (reading.count != kFamilyStraightLength)
             return false;
         candidate = reading;
@@ -407,9 +420,7 @@ bool CCardRules::NextFamilyRun(const int* ids, int n, const int* histogram, int 
     int bestStart = -1;
     int bestKey = 0;
     for (int start = kFamilyRunFirstValue; start <= lastStart; ++start) {
-        int missing = 0;
-        for (int v = start; v < start + length; ++v)
-            missing += Shortfall(histogram[v], perValue);
+        int missing = RunShortfall(histogram, start, length, perValue);
         int order = FamilyOrder(start);
         if (missing > wild || order < 0)
             continue;
@@ -425,9 +436,7 @@ bool CCardRules::NextFamilyRun(const int* ids, int n, const int* histogram, int 
     LoadScratch(scratch, ids, n);
     CardCombo reading;
     BeginReading(reading, type, bestKey);
-    for (int v = bestStart; v < bestStart + length; ++v)
-        reading.count +=
-            TakeCardsOfValue(reading.cards, kComboMaxCards, scratch.ids, scratch.n, v, perValue, -1);
+    reading.count = TakeRunCards(reading, scratch.ids, scratch.n, bestStart, length, perValue);
     if (reading.count != perValue * length)
         return false;
     candidate = reading;
@@ -469,9 +478,7 @@ bool CCardRules::NextFamilyTripleRunWithPairs(const int* ids, int n, const int* 
         if (missing > wild || orderT < 0)
             continue;
         for (int p = kFamilyRunFirstValue; p <= lastStart; ++p) {
-            int pairsMissing = 0;
-            for (int v = p; v < p + length; ++v)
-                pairsMissing += Shortfall(left[v], 2);
+            int pairsMissing = RunShortfall(left, p, length, 2);
             int orderP = FamilyOrder(p);
             if (pairsMissing > wild - missing || orderP < 0)
                 continue;
@@ -489,10 +496,8 @@ bool CCardRules::NextFamilyTripleRunWithPairs(const int* ids, int n, const int* 
     LoadScratch(scratch, ids, n);
     CardCombo reading;
     BeginReading(reading, kFamilyTripleRunWithPairs, bestKey);
-    for (int v = bestTriples; v < bestTriples + length; ++v)
-        reading.count += TakeCardsOfValue(reading.cards, kComboMaxCards, scratch.ids, scratch.n, v, 3, -1);
-    for (int v = bestPairs; v < bestPairs + length; ++v)
-        reading.count += TakeCardsOfValue(reading.cards, kComboMaxCards, scratch.ids, scratch.n, v, 2, -1);
+    reading.count = TakeRunCards(reading, scratch.ids, scratch.n, bestTriples, length, 3);
+    reading.count += TakeRunCards(reading, scratch.ids, scratch.n, bestPairs, length, 2);
     if (reading.count != 5 * length)
         return false;
     candidate = reading;
