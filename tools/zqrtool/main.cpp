@@ -1,0 +1,259 @@
+// zqrtool: writes and reads ".zqr" packages and converts between PNG and ".pps".
+//
+//   zqrtool pack OUT.zqr FILE|FOLDER...      members named by base name + kind extension
+//   zqrtool list PACKAGE.zqr                 key words, extension hash, offset, length
+//   zqrtool extract PACKAGE.zqr NAME OUT     NAME: a name text (Button.imge) or AAAAAAAA:BBBBBBBB:CCCCCCCC
+//   zqrtool topps IN.png OUT.pps [--method N] [--frames N] [--delay MS[,MS...]] [--hotspot X,Y] [--indexed]
+//   zqrtool topng IN.pps OUT.png             every frame, top to bottom
+
+#include "engine/core/PpsCodec.h"
+#include "engine/core/ResourcePackage.h"
+#include "platform/Files.h"
+#include "platform/TextCodec.h"
+#include "tools/zqrtool/ImageConvert.h"
+#include "tools/zqrtool/PackageWriter.h"
+#include "tools/zqrtool/PngFile.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage:\n"
+                 "  zqrtool pack OUT.zqr FILE|FOLDER...\n"
+                 "  zqrtool list PACKAGE.zqr\n"
+                 "  zqrtool extract PACKAGE.zqr NAME|AAAAAAAA:BBBBBBBB:CCCCCCCC OUT\n"
+                 "  zqrtool topps IN.png OUT.pps [--method 1-6] [--frames N] [--delay MS[,MS...]]\n"
+                 "                [--hotspot X,Y] [--indexed]\n"
+                 "  zqrtool topng IN.pps OUT.png\n");
+    return 2;
+}
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "zqrtool: %s\n", message.c_str());
+    return 1;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>* out)
+{
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes))
+        return false;
+    out->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    return platform::WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool ParseNumber(const char* text, long min, long max, long* out)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!text[0] || end == text || v < min || v > max)
+        return false;
+    *out = v;
+    return *end == '\0' || *end == ',';
+}
+
+int Pack(int argc, char** argv)
+{
+    if (argc < 4)
+        return Usage();
+    zqrtool::PackageWriter writer;
+    for (int i = 3; i < argc; ++i) {
+        std::string path = argv[i];
+        std::vector<std::string> files;
+        if (platform::PathExists(path, true)) {
+            if (path.back() != '/')
+                path += '/';
+            std::vector<std::string> names = platform::ListDirectory(path);
+            std::sort(names.begin(), names.end());
+            for (const std::string& name : names)
+                if (platform::PathExists(path + name, false))
+                    files.push_back(path + name);
+        } else {
+            files.push_back(path);
+        }
+        for (const std::string& file : files) {
+            std::string error;
+            if (!writer.AddFile(file, &error))
+                return Fail(error);
+        }
+    }
+    if (!writer.WriteTo(argv[2]))
+        return Fail(std::string("cannot write ") + argv[2]);
+    std::printf("%zu members written to %s\n", writer.Members().size(), argv[2]);
+    return 0;
+}
+
+std::optional<std::vector<uint8_t>> ReadPackageBytes(const char* path)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(path, &bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+int List(int argc, char** argv)
+{
+    if (argc != 3)
+        return Usage();
+    const auto bytes = ReadPackageBytes(argv[2]);
+    if (!bytes)
+        return Fail(std::string("cannot read ") + argv[2]);
+    MemoryResourcePackage package(bytes->data(), bytes->size());
+    if (!package.IsOpen())
+        return Fail(std::string(argv[2]) + " is not a package (its index does not fit the file)");
+    std::printf("%-26s  %-8s  %10s  %10s\n", "key", "ext", "offset", "length");
+    for (uint32_t i = 0; i < package.GetEntryCount(); ++i) {
+        const PackageIndexEntry& e = *package.GetEntry(i);
+        std::printf("%08" PRIx32 ":%08" PRIx32 ":%08" PRIx32 "  %08" PRIx32 "  %10" PRIu32 "  %10" PRIu32 "%s\n",
+                    e.keyA, e.keyB, e.keyC, e.extensionHash, e.offset, e.length,
+                    package.MemberFits(e) ? "" : "  (outside the package)");
+    }
+    return 0;
+}
+
+bool ParseKey(const std::string& text, NameKey* key)
+{
+    unsigned a = 0, b = 0, c = 0;
+    char tail = 0;
+    if (text.size() != 26 || std::sscanf(text.c_str(), "%8x:%8x:%8x%c", &a, &b, &c, &tail) != 3)
+        return false;
+    *key = NameKey(a, b, c);
+    return true;
+}
+
+int Extract(int argc, char** argv)
+{
+    if (argc != 5)
+        return Usage();
+    const auto bytes = ReadPackageBytes(argv[2]);
+    if (!bytes)
+        return Fail(std::string("cannot read ") + argv[2]);
+    MemoryResourcePackage package(bytes->data(), bytes->size());
+    if (!package.IsOpen())
+        return Fail(std::string(argv[2]) + " is not a package");
+    NameKey key;
+    if (!ParseKey(argv[3], &key))
+        key = NameKey(platform::Utf8ToGbk(argv[3]));
+    for (uint32_t i = 0; i < package.GetEntryCount(); ++i) {
+        if (package.GetEntry(i)->Key() != key)
+            continue;
+        const auto member = package.ReadNew(i);
+        if (!member)
+            return Fail("the member lies outside the package");
+        if (!WriteFile(argv[4], *member) && !member->empty())
+            return Fail(std::string("cannot write ") + argv[4]);
+        return 0;
+    }
+    return Fail(std::string("no member ") + argv[3]);
+}
+
+int ToPps(int argc, char** argv)
+{
+    if (argc < 4)
+        return Usage();
+    zqrtool::ConvertOptions options;
+    long method = 6;
+    for (int i = 4; i < argc; ++i) {
+        const std::string opt = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long v = 0;
+        if (opt == "--indexed") {
+            options.indexed = true;
+            continue;
+        }
+        if (!value)
+            return Usage();
+        ++i;
+        if (opt == "--method" && ParseNumber(value, 1, 6, &method)) {
+        } else if (opt == "--frames" && ParseNumber(value, 1, 65535, &v)) {
+            options.frames = int(v);
+        } else if (opt == "--delay") {
+            for (const char* p = value; p; p = std::strchr(p, ',') ? std::strchr(p, ',') + 1 : nullptr) {
+                if (!ParseNumber(p, 0, INT32_MAX, &v))
+                    return Fail("bad delay list");
+                options.delays.push_back(uint32_t(v));
+            }
+        } else if (opt == "--hotspot") {
+            long x = 0, y = 0;
+            const char* comma = std::strchr(value, ',');
+            if (!comma || !ParseNumber(value, -32768, 32767, &x) || !ParseNumber(comma + 1, -32768, 32767, &y))
+                return Fail("bad hot spot, want X,Y");
+            options.hasHotSpot = true;
+            options.hotSpotX = int(x);
+            options.hotSpotY = int(y);
+        } else {
+            return Usage();
+        }
+    }
+    std::vector<uint8_t> png;
+    if (!ReadFile(argv[2], &png))
+        return Fail(std::string("cannot read ") + argv[2]);
+    zqrtool::RgbaImage picture;
+    std::string error;
+    ImageRecord record{};
+    if (!zqrtool::DecodePng(png.data(), png.size(), &picture, &error) ||
+        !zqrtool::RgbaToImageRecord(picture, options, &record, &error))
+        return Fail(std::string(argv[2]) + ": " + error);
+    const std::vector<uint8_t> pps = EncodePps(record, nullptr, int(method));
+    FreeImageRecord(&record);
+    if (!WriteFile(argv[3], pps))
+        return Fail(std::string("cannot write ") + argv[3]);
+    return 0;
+}
+
+int ToPng(int argc, char** argv)
+{
+    if (argc != 4)
+        return Usage();
+    std::vector<uint8_t> pps;
+    if (!ReadFile(argv[2], &pps))
+        return Fail(std::string("cannot read ") + argv[2]);
+    ImageRecord record{};
+    if (!LoadPps(pps.data(), pps.size(), &record))
+        return Fail(std::string(argv[2]) + " is not a .pps image");
+    zqrtool::RgbaImage picture;
+    std::string error;
+    const bool ok = zqrtool::ImageRecordToRgba(record, &picture, &error);
+    FreeImageRecord(&record);
+    if (!ok)
+        return Fail(std::string(argv[2]) + ": " + error);
+    if (!WriteFile(argv[3], zqrtool::EncodePng(picture)))
+        return Fail(std::string("cannot write ") + argv[3]);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    const std::string command = argv[1];
+    if (command == "pack")
+        return Pack(argc, argv);
+    if (command == "list")
+        return List(argc, argv);
+    if (command == "extract")
+        return Extract(argc, argv);
+    if (command == "topps")
+        return ToPps(argc, argv);
+    if (command == "topng")
+        return ToPng(argc, argv);
+    return Usage();
+}
