@@ -335,9 +335,12 @@ bool DecodePpsFrame(const uint8_t* planes, size_t available, const PpsFrameTarge
         return false;
     const uint8_t* plane1 = planes;
     const uint8_t* plane2 = planes + record.plane1Size;
-    const size_t pixels = size_t(header.width) * header.height;
     const bool indexed = (record.flags & PPS_FRAME_INDEXED) != 0;
     const bool alpha = (record.flags & PPS_FRAME_ALPHA) != 0;
+    // Pixels of the frame that fit its place: planes never decode beyond them, so a
+    // header's size cannot make buffers larger than the pixel memory.
+    const size_t bytesPerPixel = indexed ? (alpha ? 2 : 1) : 4;
+    const size_t pixels = std::min(size_t(header.width) * header.height, target.size / bytesPerPixel);
     bool filledAlpha = false;
 
     if (method == 1) {
@@ -352,7 +355,7 @@ bool DecodePpsFrame(const uint8_t* planes, size_t available, const PpsFrameTarge
         const PlaneCode second = method == 3 ? PlaneCode::RunLength : PlaneCode::Zlib;
 
         if (indexed && !alpha) {
-            if (!DecodePlane(first, plane1, record.plane1Size, target.pixels, std::min(target.size, pixels), 1))
+            if (!DecodePlane(first, plane1, record.plane1Size, target.pixels, pixels, 1))
                 return false;
         } else if (indexed) {
             auto index = NewBytes(pixels);
@@ -360,8 +363,7 @@ bool DecodePpsFrame(const uint8_t* planes, size_t available, const PpsFrameTarge
             if (!index || !alphas || !DecodePlane(first, plane1, record.plane1Size, index.get(), pixels, 1) ||
                 !DecodePlane(second, plane2, record.plane2Size, alphas.get(), pixels, 1))
                 return false;
-            const size_t n = std::min(pixels, target.size / 2);
-            for (size_t i = 0; i < n; ++i) {
+            for (size_t i = 0; i < pixels; ++i) {
                 target.pixels[2 * i] = index[i];
                 target.pixels[2 * i + 1] = alphas[i];
             }
@@ -377,8 +379,7 @@ bool DecodePpsFrame(const uint8_t* planes, size_t available, const PpsFrameTarge
                 std::memset(alphas.get(), 255, pixels);
                 filledAlpha = true;
             }
-            const size_t n = std::min(pixels, target.size / 4);
-            for (size_t i = 0; i < n; ++i) {
+            for (size_t i = 0; i < pixels; ++i) {
                 std::memcpy(target.pixels + 4 * i, colour.get() + 3 * i, 3);
                 target.pixels[4 * i + 3] = alphas[i];
             }
@@ -388,8 +389,7 @@ bool DecodePpsFrame(const uint8_t* planes, size_t available, const PpsFrameTarge
     }
 
     if ((record.flags & PPS_FRAME_XOR) && target.previous) {
-        const size_t kindSize = pixels * (indexed ? (alpha ? 2 : 1) : 4);
-        const size_t n = std::min({kindSize, target.size, target.previousSize});
+        const size_t n = std::min(pixels * bytesPerPixel, target.previousSize);
         for (size_t i = 0; i < n; ++i)
             if (!(filledAlpha && i % 4 == 3))
                 target.pixels[i] ^= target.previous[i];

@@ -1,6 +1,6 @@
 #pragma once
-// A small PNG reader and writer for the tools: 8-bit grey, grey + alpha, RGB, RGBA and
-// palette images (1, 2, 4 or 8 bits), not interlaced, read into RGBA; written as RGBA.
+// A small PNG writer for the tools (8-bit RGBA, not interlaced) and the reading of
+// any picture the platform's image decoder takes, as RGBA frames.
 
 #include <cstdint>
 #include <string>
@@ -14,8 +14,11 @@ struct RgbaImage {
     std::vector<uint8_t> pixels;  // red, green, blue, alpha; rows top to bottom
 };
 
-// False with a reason in `error` for anything it cannot read.
-bool DecodePng(const uint8_t* data, size_t length, RgbaImage* image, std::string* error);
+// A picture file (PNG, BMP, GIF with every frame, JPEG, ...) with its frames stacked top
+// to bottom; `frames` and `delays` (milliseconds) receive what the file gives. False
+// with a reason in `error` for anything the decoder cannot read.
+bool DecodePicture(const uint8_t* data, size_t length, RgbaImage* image, int* frames,
+                   std::vector<uint32_t>* delays, std::string* error);
 std::vector<uint8_t> EncodePng(const RgbaImage& image);
 
 }  // namespace zqrtool

@@ -1,9 +1,10 @@
-// zqrtool: writes and reads ".zqr" packages and converts between PNG and ".pps".
+// zqrtool: writes and reads ".zqr" packages and converts pictures (PNG, GIF, BMP, JPEG ...)
+// to ".pps" and ".pps" to PNG.
 //
 //   zqrtool pack OUT.zqr FILE|FOLDER...      members named by base name + kind extension
 //   zqrtool list PACKAGE.zqr                 key words, extension hash, offset, length
 //   zqrtool extract PACKAGE.zqr NAME OUT     NAME: a name text (Button.imge) or AAAAAAAA:BBBBBBBB:CCCCCCCC
-//   zqrtool topps IN.png OUT.pps [--method N] [--frames N] [--delay MS[,MS...]] [--hotspot X,Y] [--indexed]
+//   zqrtool topps IN.png|gif|bmp|jpg OUT.pps [--method N] [--frames N] [--delay MS[,MS...]] [--hotspot X,Y] [--indexed]
 //   zqrtool topng IN.pps OUT.png             every frame, top to bottom
 
 #include "engine/core/PpsCodec.h"
@@ -201,14 +202,25 @@ int ToPps(int argc, char** argv)
             return Usage();
         }
     }
-    std::vector<uint8_t> png;
-    if (!ReadFile(argv[2], &png))
+    std::vector<uint8_t> input;
+    if (!ReadFile(argv[2], &input))
         return Fail(std::string("cannot read ") + argv[2]);
     zqrtool::RgbaImage picture;
     std::string error;
+    int fileFrames = 1;
+    std::vector<uint32_t> fileDelays;
+    if (!zqrtool::DecodePicture(input.data(), input.size(), &picture, &fileFrames, &fileDelays, &error))
+        return Fail(std::string(argv[2]) + ": " + error);
+    if (fileFrames > 1) {
+        // An animation brings its own frames and, unless given, its delays.
+        if (options.frames != 1)
+            return Fail("--frames is for single pictures; " + std::string(argv[2]) + " has frames of its own");
+        options.frames = fileFrames;
+        if (options.delays.empty())
+            options.delays = fileDelays;
+    }
     ImageRecord record{};
-    if (!zqrtool::DecodePng(png.data(), png.size(), &picture, &error) ||
-        !zqrtool::RgbaToImageRecord(picture, options, &record, &error))
+    if (!zqrtool::RgbaToImageRecord(picture, options, &record, &error))
         return Fail(std::string(argv[2]) + ": " + error);
     const std::vector<uint8_t> pps = EncodePps(record, nullptr, int(method));
     FreeImageRecord(&record);

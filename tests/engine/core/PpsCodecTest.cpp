@@ -356,3 +356,32 @@ TEST(PpsCodec, SavesOnlyPpsBuffers)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PpsCodec, HugeFrameSizesDecodeOnlyIntoThePixelMemory)
+{
+    // 65535 x 65535 frames in a header whose pixel memory is 16 bytes: the planes decode
+    // into that memory only, without buffers of the header's size.
+    std::vector<uint8_t> file(32 + 20 + 8, 0);
+    file[0] = 'p';
+    file[1] = 'p';
+    file[2] = 's';
+    file[3] = 6;
+    file[8] = 1;                                         // one frame
+    file[10] = file[11] = file[12] = file[13] = 0xff;    // width, height 65535
+    file[20] = 16;                                       // pixel bytes
+    file[24] = uint8_t(file.size());                     // file length
+    file[32 + 8] = 4;                                    // plane 1: 4 bytes
+    file[32 + 16] = 16;                                  // decoded size
+    const uint8_t run[] = {4 * 4, 9, 8, 7};             // a run of 4 pixels (triple code)
+    std::copy(run, run + 4, file.begin() + 52);
+    ImageRecord r{};
+    ASSERT_EQ(LoadPps(file.data(), file.size(), &r), 16u);
+    EXPECT_EQ(r.pixels[0], 9);
+    EXPECT_EQ(r.pixels[3], 255);
+    EXPECT_EQ(r.pixels[14], 7);
+    FreeImageRecord(&r);
+}
+
+}  // namespace

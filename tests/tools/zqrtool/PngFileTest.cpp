@@ -1,8 +1,8 @@
 #include "tools/zqrtool/PngFile.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/TestImages.h"
 
-#include <zlib.h>
+#include <gtest/gtest.h>
 
 #include <random>
 
@@ -21,58 +21,40 @@ TEST(PngFile, RoundTripsRgba)
     const std::vector<uint8_t> png = zqrtool::EncodePng(image);
     RgbaImage back;
     std::string error;
-    ASSERT_TRUE(zqrtool::DecodePng(png.data(), png.size(), &back, &error)) << error;
+    int frames = 0;
+    std::vector<uint32_t> delays;
+    ASSERT_TRUE(zqrtool::DecodePicture(png.data(), png.size(), &back, &frames, &delays, &error)) << error;
+    EXPECT_EQ(frames, 1);
     EXPECT_EQ(back.width, 5u);
     EXPECT_EQ(back.height, 3u);
     EXPECT_EQ(back.pixels, image.pixels);
 }
 
-// A grey 3x2 picture whose rows use the Sub and Paeth filters.
-std::vector<uint8_t> FilteredGreyPng()
+TEST(PngFile, AnimationsBringTheirFramesAndDelays)
 {
-    const std::vector<uint8_t> raw = {1, 10, 5, 5, 4, 1, 2, 3};  // Sub: 10 15 20; Paeth: 11 17 23
-    uLongf size = compressBound(uLong(raw.size()));
-    std::vector<uint8_t> packed(size);
-    compress(packed.data(), &size, raw.data(), uLong(raw.size()));
-    packed.resize(size);
-    auto chunk = [](std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
-        for (int i = 3; i >= 0; --i)
-            out.push_back(uint8_t(body.size() >> (8 * i)));
-        const size_t start = out.size();
-        out.insert(out.end(), type, type + 4);
-        out.insert(out.end(), body.begin(), body.end());
-        const uLong crc = crc32(0, out.data() + start, uInt(out.size() - start));
-        for (int i = 3; i >= 0; --i)
-            out.push_back(uint8_t(crc >> (8 * i)));
-    };
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    chunk(png, "IHDR", {0, 0, 0, 3, 0, 0, 0, 2, 8, 0, 0, 0, 0});
-    chunk(png, "IDAT", packed);
-    chunk(png, "IEND", {});
-    return png;
+    const std::vector<testing_support::Rgb> palette = {{255, 0, 0}, {0, 0, 255}};
+    const std::vector<uint8_t> gif = testing_support::MakeGif(
+        2, 1, palette, {{{0, 1}, 5, -1}, {{1, 1}, 12, 0}});
+    RgbaImage image;
+    int frames = 0;
+    std::vector<uint32_t> delays;
+    std::string error;
+    ASSERT_TRUE(zqrtool::DecodePicture(gif.data(), gif.size(), &image, &frames, &delays, &error)) << error;
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(image.height, 2u);
+    EXPECT_EQ(delays, (std::vector<uint32_t>{50, 120}));
+    EXPECT_EQ(image.pixels[0], 255);  // red
+    EXPECT_EQ(image.pixels[6], 255);  // blue
 }
 
-TEST(PngFile, UndoesRowFilters)
+TEST(PngFile, RefusesWhatIsNoPicture)
 {
-    const std::vector<uint8_t> png = FilteredGreyPng();
+    const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     RgbaImage image;
+    int frames = 0;
+    std::vector<uint32_t> delays;
     std::string error;
-    ASSERT_TRUE(zqrtool::DecodePng(png.data(), png.size(), &image, &error)) << error;
-    const uint8_t want[] = {10, 15, 20, 11, 17, 23};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(image.pixels[i * 4], want[i]) << i;
-        EXPECT_EQ(image.pixels[i * 4 + 3], 255);
-    }
-}
-
-TEST(PngFile, RefusesDamagedFiles)
-{
-    const std::vector<uint8_t> png = FilteredGreyPng();
-    RgbaImage image;
-    std::string error;
-    // Cuts before the end of the image data (a missing IEND alone is forgiven).
-    for (size_t cut = 0; cut < png.size() - 12; cut += 5)
-        EXPECT_FALSE(zqrtool::DecodePng(png.data(), cut, &image, &error)) << cut;
+    EXPECT_FALSE(zqrtool::DecodePicture(junk, sizeof junk, &image, &frames, &delays, &error));
     EXPECT_FALSE(error.empty());
 }
 
