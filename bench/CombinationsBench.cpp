@@ -48,8 +48,7 @@ CardCombo TablePlay(int type, int value, int count)
 }
 
 // Median over the hands of the time of one call, each hand timed over a batch.
-template <typename Fn>
-double MedianNanoseconds(Fn fn)
+template <typename Fn> double MedianNanoseconds(Fn fn)
 {
     constexpr int kBatch = 32;
     std::vector<double> times;
@@ -92,7 +91,8 @@ void BM_FindAllCombinations(benchmark::State& state, CardCombo last)
         benchmark::DoNotOptimize(FindAll(rules, Hands()[next], last));
         next = (next + 1) % kHands;
     }
-    state.counters["median_ns"] = MedianNanoseconds([&](const Hand& hand) { return FindAll(rules, hand, last); });
+    state.counters["median_ns"] =
+        MedianNanoseconds([&](const Hand& hand) { return FindAll(rules, hand, last); });
 }
 
 void BM_HintWalk(benchmark::State& state, CardCombo last)
@@ -107,7 +107,8 @@ void BM_HintWalk(benchmark::State& state, CardCombo last)
     for (const Hand& hand : Hands())
         hints += HintWalk(rules, hand, last);
     state.counters["hints"] = static_cast<double>(hints) / kHands;
-    state.counters["median_ns"] = MedianNanoseconds([&](const Hand& hand) { return HintWalk(rules, hand, last); });
+    state.counters["median_ns"] =
+        MedianNanoseconds([&](const Hand& hand) { return HintWalk(rules, hand, last); });
 }
 
 BENCHMARK_CAPTURE(BM_FindAllCombinations, leading, TablePlay(0, 0, 0));
@@ -120,4 +121,4 @@ BENCHMARK_CAPTURE(BM_HintWalk, four_of_a_kind_408, TablePlay(kPlayFour, 408, 4))
 BENCHMARK_CAPTURE(BM_HintWalk, composite_303_304, TablePlay(kPlayComposite, 303 + 10000 * 304, 6));
 BENCHMARK_CAPTURE(BM_HintWalk, leading, TablePlay(0, 0, 0));
 
-}  // namespace
+} // namespace

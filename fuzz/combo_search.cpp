@@ -16,10 +16,7 @@ class ByteReader {
 public:
     ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
-    uint8_t Byte()
-    {
-        return at_ < size_ ? data_[at_++] : 0;
-    }
+    uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
     int16_t Int16()
     {
         const uint16_t lo = Byte();
@@ -40,7 +37,7 @@ private:
     size_t at_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -67,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int histogram[kOrderHistogramSize] = {};
     rules.CountByOrder(hand, kComboHandCards, histogram, kOrderHistogramSize);
     CardCombo current = play;
-    for (int step = 0; step < 200 && rules.NextHintPlay(hand, kComboHandCards, histogram, current, true); ++step)
+    for (int step = 0; step < 200 && rules.NextHintPlay(hand, kComboHandCards, histogram, current, true);
+         ++step)
         if (current.count < 0 || current.count > kComboMaxCards)
             __builtin_trap();
 

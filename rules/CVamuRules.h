@@ -67,14 +67,15 @@ public:
     bool ReadSameFace(const int* cards, int n, int validCount, CardComboList& list, int size);
     bool ReadJokers(const int* cards, int n, int validCount, CardComboList& list, int size);
     // The composite of all the cards above the last play.
-    bool ReadComposite(const int* cards, int n, int validCount, CardComboList& list, const CardCombo& lastPlay);
+    bool ReadComposite(const int* cards, int n, int validCount, CardComboList& list,
+                       const CardCombo& lastPlay);
 
     // Appends every reading of the card set whose type bit is in flags, in a fixed
     // order: single, pair, straights 3..12, pair runs 3..12, N of a kind 3..8, 510K,
     // jokers 2..4, composite (above the last play). The list is not cleared. True
     // when the list holds an entry afterwards. The seat is not read.
-    virtual bool FindAllCombinations(int seat, const int* cards, int n, CardComboList& list, CardCombo lastPlay,
-                                     int flags);
+    virtual bool FindAllCombinations(int seat, const int* cards, int n, CardComboList& list,
+                                     CardCombo lastPlay, int flags);
 
     // The bomb parts of the card set (values as in a composite), at most capacity;
     // pass 0..2 chooses how fives, tens and kings go to 510Ks or same-face groups.
@@ -90,7 +91,8 @@ public:
     // kinds in ladder order (single, pair, straights, pair runs, the bombs from three
     // of a kind to four jokers, the composite only when answering); a kind is tried
     // when the current type is 0 or one it may answer. False when none is left.
-    bool NextHintPlay(const int* hand, int n, const int* histogram, CardCombo& current, bool answering);
+    bool NextHintPlay(const int* hand, int n, const int* histogram, CardCombo& current,
+                      bool answering);
 
     // ---- Comparing and picking plays.
 

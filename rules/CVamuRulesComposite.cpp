@@ -23,9 +23,9 @@ enum class PartKind { SameFace, FiveTenKing, Jokers };
 struct CompositePart {
     int value;
     PartKind kind;
-    int order;   // same-face groups
-    int size;    // number of cards
-    int ids[3];  // 510K: five, ten, king
+    int order;  // same-face groups
+    int size;   // number of cards
+    int ids[3]; // 510K: five, ten, king
 };
 
 // The fives, tens and kings of a set, in list order, by raw face.
@@ -103,8 +103,8 @@ int TakeBestTriple(const FaceCards& faces, TripleUse& use, int ids[3])
 
 // What the part listing reads from a set.
 struct PartSource {
-    int histogram[kOrderHistogramSize];  // by order
-    int faceOrders[3];                   // orders of the five, ten and king
+    int histogram[kOrderHistogramSize]; // by order
+    int faceOrders[3];                  // orders of the five, ten and king
     FaceCards faces;
 };
 
@@ -159,7 +159,8 @@ int ListParts(const PartSource& source, int pass, CompositePart* parts, int capa
         for (int order = 0; order < kSameFaceOrderLimit; ++order) {
             if (histogram[order] < 3)
                 continue;
-            list.Add({order + 100 * histogram[order], PartKind::SameFace, order, histogram[order], {-1, -1, -1}});
+            list.Add(
+                {order + 100 * histogram[order], PartKind::SameFace, order, histogram[order], {-1, -1, -1}});
             faceOrder = faceOrder || std::find(std::begin(source.faceOrders), std::end(source.faceOrders),
                                                order) != std::end(source.faceOrders);
         }
@@ -225,7 +226,8 @@ void AppendIds(CardCombo& combo, const int* ids, int count)
 // 510Ks are the very triples the listing paired; the same-face groups take their
 // size from what is left; the kind of the low part fixes the layout. False when
 // the hand does not hold the parts' cards.
-bool TakeCompositeCards(ComboHand hand, const CompositePart& low, const CompositePart& high, CardCombo& result)
+bool TakeCompositeCards(ComboHand hand, const CompositePart& low, const CompositePart& high,
+                        CardCombo& result)
 {
     const CompositePart* pair[2] = {&low, &high};
     int tripleIds[6];
@@ -277,7 +279,7 @@ bool TakeCompositeCards(ComboHand hand, const CompositePart& low, const Composit
     return result.count == low.size + high.size;
 }
 
-}  // namespace
+} // namespace
 
 int CVamuRules::ListCompositeParts(const int* cards, int n, int* parts, int capacity, int pass)
 {
@@ -364,7 +366,8 @@ bool CVamuRules::NextComposite(const int* cards, int n, const int* /*histogram*/
             ++highAt;
         if (highAt >= count)
             continue;
-        StartCombo(result, kPlayComposite, kBeatComposite, CompositeValue(parts[lowAt].value, parts[highAt].value));
+        StartCombo(result, kPlayComposite, kBeatComposite,
+                   CompositeValue(parts[lowAt].value, parts[highAt].value));
         if (TakeCompositeCards(hand, parts[lowAt], parts[highAt], result)) {
             candidate = result;
             return true;
@@ -392,9 +395,11 @@ bool CVamuRules::NextComposite(const int* cards, int n, const int* /*histogram*/
         }
         if (splits == 0)
             continue;
-        const CompositePart lowPart{order + 100 * lastSplit, PartKind::SameFace, order, lastSplit, {-1, -1, -1}};
+        const CompositePart lowPart{
+            order + 100 * lastSplit, PartKind::SameFace, order, lastSplit, {-1, -1, -1}};
         const int highSize = cardsOfOrder - lastSplit;
-        const CompositePart highPart{order + 100 * highSize, PartKind::SameFace, order, highSize, {-1, -1, -1}};
+        const CompositePart highPart{
+            order + 100 * highSize, PartKind::SameFace, order, highSize, {-1, -1, -1}};
         const int value = splits == 1 ? CompositeValue(lowPart.value, highPart.value) : code;
         StartCombo(result, kPlayComposite, kBeatComposite, value);
         if (!TakeCompositeCards(hand, lowPart, highPart, result))

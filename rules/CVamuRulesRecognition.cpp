@@ -78,7 +78,64 @@ bool TakeFromList(const int* cards, int n, int level, int order, int k, bool sor
     return result.count - start == k;
 }
 
-}  // namespace
+// A play of k cards of one order: single, pair, N of a kind.
+struct OrderGroup {
+    int type;
+    int beatMask;
+    int k;
+    int valueBase;  // value = valueBase + order
+    int orderLimit; // orders below this
+};
+
+// The first order from start on with at least k cards gives the play.
+bool NextGroupOfOrder(const int* cards, int n, const int* histogram, int level, int start,
+                      const OrderGroup& group, CardCombo& candidate)
+{
+    for (int order = start; order < group.orderLimit; ++order) {
+        if (histogram[order] < group.k)
+            continue;
+        CardCombo result;
+        StartCombo(result, group.type, group.beatMask, group.valueBase + order);
+        if (!TakeFromList(cards, n, level, order, group.k, true, result))
+            return false;
+        candidate = result;
+        return true;
+    }
+    return false;
+}
+
+struct RunKind {
+    int type;
+    int beatMask;
+    int perOrder; // cards of each order
+};
+
+// A straight or pair run of runLength orders above the candidate; one of another
+// length is never continued.
+bool NextRun(const int* cards, int n, const int* histogram, int level, const RunKind& kind, int runLength,
+             CardCombo& candidate)
+{
+    if (runLength < kRunMinLength || runLength > kRunMaxLength)
+        return false;
+    const bool continues = candidate.type == kind.type;
+    if (continues && candidate.count != kind.perOrder * runLength)
+        return false;
+    const int start = continues ? StartAbove(candidate.value, kStraightLowestOrder, kStraightHighestOrder + 1)
+                                : kStraightLowestOrder;
+    const int first = FindRun(histogram, start, runLength, kind.perOrder);
+    if (first < 0)
+        return false;
+    ComboHand hand;
+    LoadComboHand(hand, cards, n, level);
+    CardCombo result;
+    StartCombo(result, kind.type, kind.beatMask, first);
+    if (!TakeRun(hand, first, runLength, kind.perOrder, result))
+        return false;
+    candidate = result;
+    return true;
+}
+
+} // namespace
 
 int CVamuRules::SameFaceMask(int n, int beatMask)
 {
@@ -136,77 +193,25 @@ int CVamuRules::TakeCardsOfOrder(int* dest, int destLength, int* scratch, int sc
 bool CVamuRules::NextSingle(const int* cards, int n, const int* histogram, CardCombo& candidate)
 {
     const int start = candidate.type == kPlaySingle ? StartAbove(candidate.value, 0, kOrderHistogramSize) : 0;
-    for (int order = start; order < kOrderHistogramSize; ++order) {
-        if (histogram[order] < 1)
-            continue;
-        CardCombo result;
-        StartCombo(result, kPlaySingle, kBeatSingle, order);
-        if (!TakeFromList(cards, n, GetLevelFace(), order, 1, true, result))
-            return false;
-        candidate = result;
-        return true;
-    }
-    return false;
+    const OrderGroup group{kPlaySingle, kBeatSingle, 1, 0, kOrderHistogramSize};
+    return NextGroupOfOrder(cards, n, histogram, GetLevelFace(), start, group, candidate);
 }
 
 bool CVamuRules::NextPair(const int* cards, int n, const int* histogram, CardCombo& candidate)
 {
     const int start = candidate.type == kPlayPair ? StartAbove(candidate.value, 0, kOrderHistogramSize) : 0;
-    for (int order = start; order < kOrderHistogramSize; ++order) {
-        if (histogram[order] < 2)
-            continue;
-        CardCombo result;
-        StartCombo(result, kPlayPair, kBeatPair, order);
-        if (!TakeFromList(cards, n, GetLevelFace(), order, 2, true, result))
-            return false;
-        candidate = result;
-        return true;
-    }
-    return false;
+    const OrderGroup group{kPlayPair, kBeatPair, 2, 0, kOrderHistogramSize};
+    return NextGroupOfOrder(cards, n, histogram, GetLevelFace(), start, group, candidate);
 }
 
 bool CVamuRules::NextStraight(const int* cards, int n, const int* histogram, CardCombo& candidate, int length)
 {
-    if (length < kRunMinLength || length > kRunMaxLength)
-        return false;
-    const bool continues = candidate.type == kPlayStraight;
-    if (continues && candidate.count != length)
-        return false;
-    const int start = continues ? StartAbove(candidate.value, kStraightLowestOrder, kStraightHighestOrder + 1)
-                                : kStraightLowestOrder;
-    const int first = FindRun(histogram, start, length, 1);
-    if (first < 0)
-        return false;
-    ComboHand hand;
-    LoadComboHand(hand, cards, n, GetLevelFace());
-    CardCombo result;
-    StartCombo(result, kPlayStraight, kBeatStraight, first);
-    if (!TakeRun(hand, first, length, 1, result))
-        return false;
-    candidate = result;
-    return true;
+    return NextRun(cards, n, histogram, GetLevelFace(), {kPlayStraight, kBeatStraight, 1}, length, candidate);
 }
 
 bool CVamuRules::NextPairRun(const int* cards, int n, const int* histogram, CardCombo& candidate, int pairs)
 {
-    if (pairs < kRunMinLength || pairs > kRunMaxLength)
-        return false;
-    const bool continues = candidate.type == kPlayPairRun;
-    if (continues && candidate.count != 2 * pairs)
-        return false;
-    const int start = continues ? StartAbove(candidate.value, kStraightLowestOrder, kStraightHighestOrder + 1)
-                                : kStraightLowestOrder;
-    const int first = FindRun(histogram, start, pairs, 2);
-    if (first < 0)
-        return false;
-    ComboHand hand;
-    LoadComboHand(hand, cards, n, GetLevelFace());
-    CardCombo result;
-    StartCombo(result, kPlayPairRun, kBeatPairRun, first);
-    if (!TakeRun(hand, first, pairs, 2, result))
-        return false;
-    candidate = result;
-    return true;
+    return NextRun(cards, n, histogram, GetLevelFace(), {kPlayPairRun, kBeatPairRun, 2}, pairs, candidate);
 }
 
 bool CVamuRules::Next510K(const int* cards, int n, const int* /*histogram*/, CardCombo& candidate)
@@ -256,17 +261,8 @@ bool CVamuRules::NextSameFace(const int* cards, int n, const int* histogram, Car
         return false;
     // value mod 100 is the order; a negative value from outside starts from 0.
     const int start = candidate.type == type ? StartAbove(candidate.value % 100, 0, kSameFaceOrderLimit) : 0;
-    for (int order = start; order < kSameFaceOrderLimit; ++order) {
-        if (histogram[order] < size)
-            continue;
-        CardCombo result;
-        StartCombo(result, type, SameFaceMask(size, 1), order + 100 * size);
-        if (!TakeFromList(cards, n, GetLevelFace(), order, size, true, result))
-            return false;
-        candidate = result;
-        return true;
-    }
-    return false;
+    const OrderGroup group{type, SameFaceMask(size, 1), size, 100 * size, kSameFaceOrderLimit};
+    return NextGroupOfOrder(cards, n, histogram, GetLevelFace(), start, group, candidate);
 }
 
 bool CVamuRules::NextJokers(const int* cards, int n, const int* histogram, CardCombo& candidate, int size)
@@ -328,80 +324,65 @@ bool CommitRead(CardComboList& list, bool found)
     return found;
 }
 
-}  // namespace
-
-bool CVamuRules::ReadSingle(const int* cards, int n, int validCount, CardComboList& list)
+// The common reader: a zeroed entry, the order histogram of the cards, the kind's
+// search from the bottom.
+template <typename Search>
+bool ReadAs(CVamuRules& rules, const int* cards, int n, CardComboList& list, bool sizeMatches, Search search)
 {
-    CardCombo* entry = BeginRead(list, n, n > 0 && validCount == 1 && IsValidCardId(cards[0]));
+    CardCombo* entry = BeginRead(list, n, sizeMatches);
     if (!entry)
         return false;
     int histogram[kOrderHistogramSize] = {};
-    CountByOrder(cards, ClampComboListLength(n), histogram, kOrderHistogramSize);
-    return CommitRead(list, NextSingle(cards, n, histogram, *entry));
+    rules.CountByOrder(cards, ClampComboListLength(n), histogram, kOrderHistogramSize);
+    return CommitRead(list, search(histogram, *entry));
+}
+
+} // namespace
+
+bool CVamuRules::ReadSingle(const int* cards, int n, int validCount, CardComboList& list)
+{
+    return ReadAs(*this, cards, n, list, n > 0 && validCount == 1 && IsValidCardId(cards[0]),
+                  [&](const int* h, CardCombo& e) { return NextSingle(cards, n, h, e); });
 }
 
 bool CVamuRules::ReadPair(const int* cards, int n, int validCount, CardComboList& list)
 {
-    CardCombo* entry = BeginRead(list, n, validCount == 2);
-    if (!entry)
-        return false;
-    int histogram[kOrderHistogramSize] = {};
-    CountByOrder(cards, ClampComboListLength(n), histogram, kOrderHistogramSize);
-    return CommitRead(list, NextPair(cards, n, histogram, *entry));
+    return ReadAs(*this, cards, n, list, validCount == 2,
+                  [&](const int* h, CardCombo& e) { return NextPair(cards, n, h, e); });
 }
 
 bool CVamuRules::ReadStraight(const int* cards, int n, int validCount, CardComboList& list, int length)
 {
     const bool lengthOk = length >= kRunMinLength && length <= kRunMaxLength;
-    CardCombo* entry = BeginRead(list, n, lengthOk && validCount == length);
-    if (!entry)
-        return false;
-    int histogram[kOrderHistogramSize] = {};
-    CountByOrder(cards, ClampComboListLength(n), histogram, kOrderHistogramSize);
-    return CommitRead(list, NextStraight(cards, n, histogram, *entry, length));
+    return ReadAs(*this, cards, n, list, lengthOk && validCount == length,
+                  [&](const int* h, CardCombo& e) { return NextStraight(cards, n, h, e, length); });
 }
 
 bool CVamuRules::ReadPairRun(const int* cards, int n, int validCount, CardComboList& list, int pairs)
 {
     const bool lengthOk = pairs >= kRunMinLength && pairs <= kRunMaxLength;
-    CardCombo* entry = BeginRead(list, n, lengthOk && validCount == 2 * pairs);
-    if (!entry)
-        return false;
-    int histogram[kOrderHistogramSize] = {};
-    CountByOrder(cards, ClampComboListLength(n), histogram, kOrderHistogramSize);
-    return CommitRead(list, NextPairRun(cards, n, histogram, *entry, pairs));
+    return ReadAs(*this, cards, n, list, lengthOk && validCount == 2 * pairs,
+                  [&](const int* h, CardCombo& e) { return NextPairRun(cards, n, h, e, pairs); });
 }
 
 bool CVamuRules::Read510K(const int* cards, int n, int validCount, CardComboList& list)
 {
-    CardCombo* entry = BeginRead(list, n, validCount == 3);
-    if (!entry)
-        return false;
-    int histogram[kOrderHistogramSize] = {};
-    CountByOrder(cards, ClampComboListLength(n), histogram, kOrderHistogramSize);
-    return CommitRead(list, Next510K(cards, n, histogram, *entry));
+    return ReadAs(*this, cards, n, list, validCount == 3,
+                  [&](const int* h, CardCombo& e) { return Next510K(cards, n, h, e); });
 }
 
 bool CVamuRules::ReadSameFace(const int* cards, int n, int validCount, CardComboList& list, int size)
 {
     const bool sizeOk = size >= 3 && size <= 12;
-    CardCombo* entry = BeginRead(list, n, sizeOk && validCount == size);
-    if (!entry)
-        return false;
-    int histogram[kOrderHistogramSize] = {};
-    CountByOrder(cards, ClampComboListLength(n), histogram, kOrderHistogramSize);
-    return CommitRead(list, NextSameFace(cards, n, histogram, *entry, size));
+    return ReadAs(*this, cards, n, list, sizeOk && validCount == size,
+                  [&](const int* h, CardCombo& e) { return NextSameFace(cards, n, h, e, size); });
 }
 
 bool CVamuRules::ReadJokers(const int* cards, int n, int validCount, CardComboList& list, int size)
 {
     const bool sizeOk = size >= 2 && size <= 6;
-    CardCombo* entry = BeginRead(list, n, sizeOk && validCount == size);
-    if (!entry)
-        return false;
-    int histogram[kOrderHistogramSize] = {};
-    CountByOrder(cards, ClampComboListLength(n), histogram, kOrderHistogramSize);
-    return CommitRead(list, NextJokers(cards, n, histogram, *entry, size));
+    return ReadAs(*this, cards, n, list, sizeOk && validCount == size,
+                  [&](const int* h, CardCombo& e) { return NextJokers(cards, n, h, e, size); });
 }
 
 bool CVamuRules::ReadComposite(const int* cards, int n, int validCount, CardComboList& list,
@@ -416,8 +397,8 @@ bool CVamuRules::ReadComposite(const int* cards, int n, int validCount, CardComb
     return CommitRead(list, NextComposite(cards, n, histogram, *entry) && entry->count == validCount);
 }
 
-bool CVamuRules::FindAllCombinations(int /*seat*/, const int* cards, int n, CardComboList& list, CardCombo lastPlay,
-                                     int flags)
+bool CVamuRules::FindAllCombinations(int /*seat*/, const int* cards, int n, CardComboList& list,
+                                     CardCombo lastPlay, int flags)
 {
     n = ClampComboListLength(n);
     const int valid = CountValidIds(cards, n);

@@ -8,11 +8,11 @@ constexpr int kComboMaxCards = 64;
 constexpr int kComboListCapacity = 5;
 
 struct CardCombo {
-    int32_t type;      // one play-type bit; 0 in an empty record
-    int32_t beatMask;  // type bits of the plays this one may answer
-    int32_t value;     // compare value within the type
-    int32_t count;     // number of cards
-    int32_t cards[kComboMaxCards];  // card ids; entries beyond count hold -1
+    int32_t type;                  // one play-type bit; 0 in an empty record
+    int32_t beatMask;              // type bits of the plays this one may answer
+    int32_t value;                 // compare value within the type
+    int32_t count;                 // number of cards
+    int32_t cards[kComboMaxCards]; // card ids; entries beyond count hold -1
 };
 static_assert(sizeof(CardCombo) == 272);
 static_assert(offsetof(CardCombo, beatMask) == 4);

@@ -6,7 +6,7 @@
 
 struct ComboHand {
     int ids[kComboHandCards];
-    int orders[kComboHandCards];  // -1 for entries that are not card ids
+    int orders[kComboHandCards]; // -1 for entries that are not card ids
     int n;
 };
 

@@ -2,21 +2,21 @@
 // The game's play types: one bit each, with the compare value rules and the masks
 // of the plays each type may answer.
 
-constexpr int kPlaySingle = 0x1;       // value: the order
-constexpr int kPlayPair = 0x2;         // value: the order
-constexpr int kPlayStraight = 0x4;     // 3..12 consecutive orders in 2..13; value: lowest order
-constexpr int kPlayPairRun = 0x8;      // 3..12 consecutive pairs in 2..13; value: lowest order
-constexpr int kPlayComposite = 0x10;   // two bomb parts; value: low + 10000 x high
-constexpr int kPlayThree = 0x20;       // 300 + order
-constexpr int kPlayFour = 0x40;        // 400 + order
-constexpr int kPlay510K = 0x80;        // 430 mixed suits, 431..434 one suit
-constexpr int kPlayTwoJokers = 0x100;  // 450 mixed, 451 small, 452 big
-constexpr int kPlayFive = 0x200;       // 500 + order
-constexpr int kPlaySix = 0x400;        // 600 + order
-constexpr int kPlayThreeJokers = 0x800;  // 550 mixed, 551 small, 552 big
-constexpr int kPlaySeven = 0x1000;       // 700 + order
-constexpr int kPlayEight = 0x2000;       // 800 + order
-constexpr int kPlayFourJokers = 0x4000;  // 650 mixed, 651 small, 652 big
+constexpr int kPlaySingle = 0x1;        // value: the order
+constexpr int kPlayPair = 0x2;          // value: the order
+constexpr int kPlayStraight = 0x4;      // 3..12 consecutive orders in 2..13; value: lowest order
+constexpr int kPlayPairRun = 0x8;       // 3..12 consecutive pairs in 2..13; value: lowest order
+constexpr int kPlayComposite = 0x10;    // two bomb parts; value: low + 10000 x high
+constexpr int kPlayThree = 0x20;        // 300 + order
+constexpr int kPlayFour = 0x40;         // 400 + order
+constexpr int kPlay510K = 0x80;         // 430 mixed suits, 431..434 one suit
+constexpr int kPlayTwoJokers = 0x100;   // 450 mixed, 451 small, 452 big
+constexpr int kPlayFive = 0x200;        // 500 + order
+constexpr int kPlaySix = 0x400;         // 600 + order
+constexpr int kPlayThreeJokers = 0x800; // 550 mixed, 551 small, 552 big
+constexpr int kPlaySeven = 0x1000;      // 700 + order
+constexpr int kPlayEight = 0x2000;      // 800 + order
+constexpr int kPlayFourJokers = 0x4000; // 650 mixed, 651 small, 652 big
 constexpr int kPlayAllTypes = 0x7fff;
 constexpr int kPlayTypeCount = 15;
 
@@ -45,11 +45,21 @@ struct PlayTypeInfo {
 
 // The fifteen types in bit order.
 constexpr PlayTypeInfo kPlayTypes[kPlayTypeCount] = {
-    {kPlaySingle, kBeatSingle},       {kPlayPair, kBeatPair},       {kPlayStraight, kBeatStraight},
-    {kPlayPairRun, kBeatPairRun},     {kPlayComposite, kBeatComposite}, {kPlayThree, kBeatThree},
-    {kPlayFour, kBeatFour},           {kPlay510K, kBeat510K},       {kPlayTwoJokers, kBeatTwoJokers},
-    {kPlayFive, kBeatFive},           {kPlaySix, kBeatSix},         {kPlayThreeJokers, kBeatThreeJokers},
-    {kPlaySeven, kBeatSeven},         {kPlayEight, kBeatEight},     {kPlayFourJokers, kBeatFourJokers},
+    {kPlaySingle, kBeatSingle},
+    {kPlayPair, kBeatPair},
+    {kPlayStraight, kBeatStraight},
+    {kPlayPairRun, kBeatPairRun},
+    {kPlayComposite, kBeatComposite},
+    {kPlayThree, kBeatThree},
+    {kPlayFour, kBeatFour},
+    {kPlay510K, kBeat510K},
+    {kPlayTwoJokers, kBeatTwoJokers},
+    {kPlayFive, kBeatFive},
+    {kPlaySix, kBeatSix},
+    {kPlayThreeJokers, kBeatThreeJokers},
+    {kPlaySeven, kBeatSeven},
+    {kPlayEight, kBeatEight},
+    {kPlayFourJokers, kBeatFourJokers},
 };
 
 // The beat mask of one type bit; 0 for anything that is not exactly one known bit.

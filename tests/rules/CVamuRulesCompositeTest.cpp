@@ -24,7 +24,8 @@ std::vector<int> Histogram(CVamuRules& rules, const std::vector<int>& cards)
 std::vector<int> Parts(CVamuRules& rules, const std::vector<int>& cards, int pass, int capacity = 16)
 {
     std::vector<int> parts(16, -1);
-    const int n = rules.ListCompositeParts(cards.data(), static_cast<int>(cards.size()), parts.data(), capacity, pass);
+    const int n =
+        rules.ListCompositeParts(cards.data(), static_cast<int>(cards.size()), parts.data(), capacity, pass);
     parts.resize(n);
     return parts;
 }
@@ -43,23 +44,40 @@ TEST(CVamuRulesComposite, CompositesOfTypicalSets)
     };
     const CardCombo pairRun = Play(kPlayPairRun, kPairRunValue, 6);
     const std::vector<Case> cases = {
-        {"four jokers over 450 + 451", {kSmallJoker, kBigJoker, kSmallJoker2, kBigJoker2},
-         Play(kPlayComposite, 450 + 10000 * 451, 4), true, 451 + 10000 * 452, 4},
-        {"four jokers over 451 + 451", {kSmallJoker, kBigJoker, kSmallJoker2, kBigJoker2},
-         Play(kPlayComposite, 451 + 10000 * 451, 4), false, 0, 0},
-        {"three fives and three sixes", Join({Cards(4, 3), Cards(5, 3)}), pairRun, true, 304 + 10000 * 305, 6},
+        {"four jokers over 450 + 451",
+         {kSmallJoker, kBigJoker, kSmallJoker2, kBigJoker2},
+         Play(kPlayComposite, 450 + 10000 * 451, 4),
+         true,
+         451 + 10000 * 452,
+         4},
+        {"four jokers over 451 + 451",
+         {kSmallJoker, kBigJoker, kSmallJoker2, kBigJoker2},
+         Play(kPlayComposite, 451 + 10000 * 451, 4),
+         false,
+         0,
+         0},
+        {"three fives and three sixes", Join({Cards(4, 3), Cards(5, 3)}), pairRun, true, 304 + 10000 * 305,
+         6},
         {"eight kings: split code", Cards(12, 8), Play(kPlaySingle, 5, 1), true, 43, 8},
-        {"eight kings over 312 + 400: only 4 + 4", Cards(12, 8), Play(kPlayComposite, 312 + 10000 * 400, 6), true,
-         412 + 10000 * 412, 8},
+        {"eight kings over 312 + 400: only 4 + 4", Cards(12, 8), Play(kPlayComposite, 312 + 10000 * 400, 6),
+         true, 412 + 10000 * 412, 8},
         {"six kings: 3 + 3", Cards(12, 6), pairRun, true, 312 + 10000 * 312, 6},
         {"seven aces over 300 + 400", Cards(13, 7), Play(kPlayComposite, 300 + 10000 * 400, 7), true,
          313 + 10000 * 413, 7},
         {"seven aces over 313 + 413", Cards(13, 7), Play(kPlayComposite, 313 + 10000 * 413, 7), false, 0, 0},
         {"leading: no composite", Join({Cards(4, 3), Cards(5, 3)}), Play(0, 0, 0), false, 0, 0},
-        {"two 510Ks", {Card(4, 2), Card(9, 2), Card(12, 2), Card(4, 0), Card(9, 1), Card(12, 3)}, pairRun, true,
-         430 + 10000 * 434, 6},
-        {"510K and two small jokers", {Card(4, 2), Card(9, 0), Card(12, 2), kSmallJoker, kSmallJoker2}, pairRun, true,
-         430 + 10000 * 451, 5},
+        {"two 510Ks",
+         {Card(4, 2), Card(9, 2), Card(12, 2), Card(4, 0), Card(9, 1), Card(12, 3)},
+         pairRun,
+         true,
+         430 + 10000 * 434,
+         6},
+        {"510K and two small jokers",
+         {Card(4, 2), Card(9, 0), Card(12, 2), kSmallJoker, kSmallJoker2},
+         pairRun,
+         true,
+         430 + 10000 * 451,
+         5},
         {"a joker group and three twos", Join({Cards(20, 3), {kBigJoker, kSmallJoker}}), pairRun, true,
          320 + 10000 * 450, 5},
         {"one bomb only", Cards(7, 5), pairRun, false, 0, 0},
@@ -68,7 +86,8 @@ TEST(CVamuRulesComposite, CompositesOfTypicalSets)
     for (const Case& c : cases) {
         const auto h = Histogram(rules, c.cards);
         CardCombo combo = c.candidate;
-        ASSERT_EQ(rules.NextComposite(c.cards.data(), static_cast<int>(c.cards.size()), h.data(), combo), c.found)
+        ASSERT_EQ(rules.NextComposite(c.cards.data(), static_cast<int>(c.cards.size()), h.data(), combo),
+                  c.found)
             << c.name;
         if (!c.found) {
             EXPECT_EQ(combo.type, c.candidate.type) << c.name;
@@ -147,15 +166,16 @@ TEST(CVamuRulesComposite, ListCompositePartsPassesAndCapacity)
     EXPECT_EQ(Parts(rules, hand, 2, 0), std::vector<int>{});
     EXPECT_EQ(Parts(rules, hand, 3), std::vector<int>{});
     // Pass 0 without a group of fives, tens or kings lists up to two 510Ks.
-    const std::vector<int> noKings = {Card(12, 0), Card(4, 0), Card(9, 0), Card(12, 2), Card(4, 1), Card(9, 3),
-                                      Card(7, 0),  Card(7, 1), Card(7, 2)};
+    const std::vector<int> noKings = {Card(12, 0), Card(4, 0), Card(9, 0), Card(12, 2), Card(4, 1),
+                                      Card(9, 3),  Card(7, 0), Card(7, 1), Card(7, 2)};
     EXPECT_EQ(Parts(rules, noKings, 0), (std::vector<int>{307, 433, 430}));
 }
 
 TEST(CVamuRulesComposite, PickBest510KAndTakeCardById)
 {
     CVamuRules rules;
-    const std::vector<int> cards = {Card(4, 0), Card(9, 2), Card(12, 2), Card(4, 2), Card(9, 0), Card(12, 0), 200};
+    const std::vector<int> cards = {Card(4, 0), Card(9, 2),  Card(12, 2), Card(4, 2),
+                                    Card(9, 0), Card(12, 0), 200};
     int used[6] = {-1, -1, -1, -1, -1, -1};
     EXPECT_EQ(rules.PickBest510K(cards.data(), 7, used), 434);
     EXPECT_EQ(used[0], Card(4, 2));
@@ -179,20 +199,22 @@ TEST(CVamuRulesComposite, PickBest510KAndTakeCardById)
     EXPECT_FALSE(CVamuRules::TakeCardById(dest, 3, scratch, 3, 108));
     EXPECT_FALSE(CVamuRules::TakeCardById(dest, 3, scratch, 3, Card(5)));
     EXPECT_TRUE(CVamuRules::TakeCardById(dest, 3, scratch, 3, Card(9, 2)));
-    EXPECT_FALSE(CVamuRules::TakeCardById(dest, 3, scratch, 3, Card(4, 0)));  // destination full
+    EXPECT_FALSE(CVamuRules::TakeCardById(dest, 3, scratch, 3, Card(4, 0))); // destination full
 }
 
 TEST(CVamuRulesComposite, WalksRiseInBothPartsAndEnd)
 {
     CVamuRules rules;
-    const std::vector<int> hand = Join({Cards(3, 3), Cards(5, 4), Cards(8, 3), Cards(13, 5), {kSmallJoker, kBigJoker}});
+    const std::vector<int> hand =
+        Join({Cards(3, 3), Cards(5, 4), Cards(8, 3), Cards(13, 5), {kSmallJoker, kBigJoker}});
     const auto h = Histogram(rules, hand);
     CardCombo combo = Play(kPlayPairRun, kPairRunValue, 6);
     std::vector<int> values;
-    while (rules.NextComposite(hand.data(), static_cast<int>(hand.size()), h.data(), combo) && values.size() < 20)
+    while (rules.NextComposite(hand.data(), static_cast<int>(hand.size()), h.data(), combo) &&
+           values.size() < 20)
         values.push_back(combo.value);
-    EXPECT_EQ(values, (std::vector<int>{303 + 10000 * 308, 308 + 10000 * 405, 405 + 10000 * 450,
-                                        450 + 10000 * 513}));
+    EXPECT_EQ(values,
+              (std::vector<int>{303 + 10000 * 308, 308 + 10000 * 405, 405 + 10000 * 450, 450 + 10000 * 513}));
 
     // The split code offers both splits at once; the walk ends there.
     const std::vector<int> eight = Cards(9, 8);
@@ -213,16 +235,6 @@ int PartSize(int part)
     if (kind >= 50 && kind <= 59)
         return part / 100 - 2;
     return part / 100;
-}
-
-std::vector<int> RandomHand(std::mt19937& random, int size)
-{
-    std::vector<int> deck(kCardIdCount);
-    for (int i = 0; i < kCardIdCount; ++i)
-        deck[i] = i;
-    std::shuffle(deck.begin(), deck.end(), random);
-    deck.resize(size);
-    return deck;
 }
 
 TEST(CVamuRulesComposite, PropertyCompositesTakeTheCardsOfTheirParts)
@@ -262,4 +274,4 @@ TEST(CVamuRulesComposite, PropertyCompositesTakeTheCardsOfTheirParts)
     EXPECT_GT(composites, 3000);
 }
 
-}  // namespace
+} // namespace

@@ -34,18 +34,21 @@ std::vector<Hint> Walk(CVamuRules& rules, const std::vector<int>& hand, CardComb
 TEST(CVamuRulesHints, WalkFollowsTheLadder)
 {
     CVamuRules rules;
-    const std::vector<int> hand = Join({Cards(3, 2), Cards(4, 3), Cards(5, 2), Cards(13, 1), Cards(20, 4),
+    const std::vector<int> hand = Join({Cards(3, 2),
+                                        Cards(4, 3),
+                                        Cards(5, 2),
+                                        Cards(13, 1),
+                                        Cards(20, 4),
                                         {Card(9, 1), Card(12, 1), kSmallJoker, kSmallJoker2}});
     // Against a single ace: higher singles, then every bomb from three of a kind up.
-    EXPECT_EQ(Walk(rules, hand, Play(kPlaySingle, 13, 1), true),
-              (std::vector<Hint>{{kPlaySingle, 20},
-                                 {kPlaySingle, 21},
-                                 {kPlayThree, 304},
-                                 {kPlayThree, 320},
-                                 {kPlayFour, 420},
-                                 {kPlay510K, 430},
-                                 {kPlay510K, 431},
-                                 {kPlayTwoJokers, 451}}));
+    EXPECT_EQ(Walk(rules, hand, Play(kPlaySingle, 13, 1), true), (std::vector<Hint>{{kPlaySingle, 20},
+                                                                                    {kPlaySingle, 21},
+                                                                                    {kPlayThree, 304},
+                                                                                    {kPlayThree, 320},
+                                                                                    {kPlayFour, 420},
+                                                                                    {kPlay510K, 430},
+                                                                                    {kPlay510K, 431},
+                                                                                    {kPlayTwoJokers, 451}}));
     // Against a pair run of three pairs: the higher pair runs, then the composites.
     EXPECT_EQ(Walk(rules, hand, Play(kPlayPairRun, 2, 6), true),
               (std::vector<Hint>{{kPlayPairRun, 3},
@@ -61,16 +64,6 @@ TEST(CVamuRulesHints, WalkFollowsTheLadder)
     EXPECT_EQ(lead.back(), (Hint{kPlayTwoJokers, 451}));
     // Nothing beats four jokers but a composite, which needs a pair run or composite.
     EXPECT_TRUE(Walk(rules, hand, Play(kPlayFourJokers, 650, 4), true).empty());
-}
-
-std::vector<int> RandomHand(std::mt19937& random, int size)
-{
-    std::vector<int> deck(kCardIdCount);
-    for (int i = 0; i < kCardIdCount; ++i)
-        deck[i] = i;
-    std::shuffle(deck.begin(), deck.end(), random);
-    deck.resize(size);
-    return deck;
 }
 
 bool Beats(const CardCombo& last, const CardCombo& hint)
@@ -131,11 +124,13 @@ TEST(CVamuRulesHints, PropertySearchResultsReadBackAsThemselves)
                     ASSERT_TRUE(IsIdInList(hand.data(), 27, current.cards[i]));
                 CardComboList list;
                 ZeroComboList(list);
-                ASSERT_TRUE(rules.FindAllCombinations(0, current.cards, current.count, list, before, kPlayAllTypes));
+                ASSERT_TRUE(
+                    rules.FindAllCombinations(0, current.cards, current.count, list, before, kPlayAllTypes));
                 bool same = false;
                 for (int i = 0; i < list.count; ++i)
-                    same = same || (list.entries[i].type == current.type && list.entries[i].value == current.value &&
-                                    list.entries[i].beatMask == current.beatMask);
+                    same = same ||
+                           (list.entries[i].type == current.type && list.entries[i].value == current.value &&
+                            list.entries[i].beatMask == current.beatMask);
                 ASSERT_TRUE(same) << current.type << " " << current.value;
             }
         }
@@ -143,4 +138,4 @@ TEST(CVamuRulesHints, PropertySearchResultsReadBackAsThemselves)
     EXPECT_GT(hints, 50000);
 }
 
-}  // namespace
+} // namespace

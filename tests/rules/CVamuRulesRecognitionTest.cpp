@@ -19,11 +19,13 @@ struct Reading {
     bool operator==(const Reading&) const = default;
 };
 
-std::vector<Reading> ReadAll(CVamuRules& rules, std::vector<int> cards, const CardCombo& last, int flags = 0x7fff)
+std::vector<Reading> ReadAll(CVamuRules& rules, std::vector<int> cards, const CardCombo& last,
+                             int flags = 0x7fff)
 {
     CardComboList list;
     ZeroComboList(list);
-    const bool any = rules.FindAllCombinations(0, cards.data(), static_cast<int>(cards.size()), list, last, flags);
+    const bool any =
+        rules.FindAllCombinations(0, cards.data(), static_cast<int>(cards.size()), list, last, flags);
     std::vector<Reading> out;
     for (int i = 0; i < list.count; ++i)
         out.push_back({list.entries[i].type, list.entries[i].value});
@@ -74,7 +76,9 @@ TEST(CVamuRulesRecognition, ReadingsOfWholeSets)
         {"small and big joker", {kSmallJoker, kBigJoker}, none, {{kPlayTwoJokers, 450}}},
         {"three jokers", {kSmallJoker, kBigJoker, kBigJoker2}, none, {{kPlayThreeJokers, 550}}},
         {"four jokers", {kSmallJoker, kBigJoker, kBigJoker2, kSmallJoker2}, none, {{kPlayFourJokers, 650}}},
-        {"four jokers on a pair run", {kSmallJoker, kBigJoker, kBigJoker2, kSmallJoker2}, pairRun,
+        {"four jokers on a pair run",
+         {kSmallJoker, kBigJoker, kBigJoker2, kSmallJoker2},
+         pairRun,
          {{kPlayFourJokers, 650}, {kPlayComposite, 451 + 10000 * 452}}},
         {"four sevens", Cards(6, 4), none, {{kPlayFour, 406}}},
         {"four sevens on a pair run", Cards(6, 4), pairRun, {{kPlayFour, 406}}},
@@ -87,10 +91,14 @@ TEST(CVamuRulesRecognition, ReadingsOfWholeSets)
         {"single small joker", {kSmallJoker2}, none, {{kPlaySingle, 21}}},
         {"pair run", Join({Cards(3, 2), Cards(4, 2), Cards(5, 2)}), none, {{kPlayPairRun, 3}}},
         {"pair run with a gap", Join({Cards(3, 2), Cards(4, 2), Cards(6, 2)}), none, {}},
-        {"twelve straight", Join({Cards(2, 1), Cards(3, 1), Cards(4, 1), Cards(5, 1), Cards(6, 1), Cards(7, 1),
-                                  Cards(8, 1), Cards(9, 1), Cards(10, 1), Cards(11, 1), Cards(12, 1), Cards(13, 1)}),
-         none, {{kPlayStraight, 2}}},
-        {"three fives and three sixes on a pair run", Join({Cards(4, 3), Cards(5, 3)}), pairRun,
+        {"twelve straight",
+         Join({Cards(2, 1), Cards(3, 1), Cards(4, 1), Cards(5, 1), Cards(6, 1), Cards(7, 1), Cards(8, 1),
+               Cards(9, 1), Cards(10, 1), Cards(11, 1), Cards(12, 1), Cards(13, 1)}),
+         none,
+         {{kPlayStraight, 2}}},
+        {"three fives and three sixes on a pair run",
+         Join({Cards(4, 3), Cards(5, 3)}),
+         pairRun,
          {{kPlayComposite, 304 + 10000 * 305}}},
         {"nothing", {Card(3), Card(7)}, none, {}},
         {"-1 entries are skipped", {-1, Card(7), -1, Card(7, 2)}, none, {{kPlayPair, 7}}},
@@ -104,7 +112,8 @@ TEST(CVamuRulesRecognition, FlagsSelectTheTypes)
 {
     CVamuRules rules;
     const std::vector<int> jokers = {kSmallJoker, kSmallJoker2};
-    EXPECT_EQ(ReadAll(rules, jokers, Play(0, 0, 0), kPlayTwoJokers), (std::vector<Reading>{{kPlayTwoJokers, 451}}));
+    EXPECT_EQ(ReadAll(rules, jokers, Play(0, 0, 0), kPlayTwoJokers),
+              (std::vector<Reading>{{kPlayTwoJokers, 451}}));
     EXPECT_EQ(ReadAll(rules, jokers, Play(0, 0, 0), kPlaySingle | kPlayStraight), std::vector<Reading>{});
 }
 
@@ -176,7 +185,12 @@ TEST(CVamuRulesRecognition, TakeCardsOfOrder)
 TEST(CVamuRulesRecognition, SearchesWalkUpward)
 {
     CVamuRules rules;
-    const std::vector<int> hand = Join({Cards(3, 2), Cards(4, 1), Cards(5, 2), Cards(6, 2), Cards(7, 3), Cards(20, 2),
+    const std::vector<int> hand = Join({Cards(3, 2),
+                                        Cards(4, 1),
+                                        Cards(5, 2),
+                                        Cards(6, 2),
+                                        Cards(7, 3),
+                                        Cards(20, 2),
                                         {kSmallJoker, kBigJoker, kBigJoker2}});
     const auto h = Histogram(rules, hand);
     const int n = static_cast<int>(hand.size());
@@ -219,13 +233,14 @@ TEST(CVamuRulesRecognition, SearchesWalkUpward)
 TEST(CVamuRulesRecognition, ContinuationRules)
 {
     CVamuRules rules;
-    const std::vector<int> hand = Join({Cards(3, 2), Cards(4, 2), Cards(5, 2), Cards(6, 2), {kBigJoker, kBigJoker2}});
+    const std::vector<int> hand =
+        Join({Cards(3, 2), Cards(4, 2), Cards(5, 2), Cards(6, 2), {kBigJoker, kBigJoker2}});
     const auto h = Histogram(rules, hand);
     const int n = static_cast<int>(hand.size());
     // A straight or pair run of another length gives none.
     CardCombo c = Play(kPlayStraight, 2, 5);
     EXPECT_FALSE(rules.NextStraight(hand.data(), n, h.data(), c, 4));
-    EXPECT_EQ(c.value, 2);  // unchanged
+    EXPECT_EQ(c.value, 2); // unchanged
     c = Play(kPlayPairRun, 2, 8);
     EXPECT_FALSE(rules.NextPairRun(hand.data(), n, h.data(), c, 3));
     c = Play(kPlayPairRun, 3, 6);
@@ -312,7 +327,7 @@ TEST(CVamuRulesRecognition, LongListsAndBadIdsAreBounded)
     CVamuRules rules;
     std::vector<int> cards(40, -1);
     cards[0] = Card(9);
-    cards[30] = Card(9, 1);  // beyond the 27 entries a search reads
+    cards[30] = Card(9, 1); // beyond the 27 entries a search reads
     cards[5] = 500;
     cards[6] = -42;
     EXPECT_EQ(ReadAll(rules, cards, Play(0, 0, 0)), (std::vector<Reading>{{kPlaySingle, 9}}));
@@ -347,7 +362,7 @@ TEST(CVamuRulesRecognition, RepeatedIdsStayInBounds)
     hint = Play(kPlaySingle, 3, 1);
     while (rules.NextHintPlay(same.data(), 27, h.data(), hint, true) && hints < 100)
         ++hints;
-    EXPECT_EQ(hints, 7);  // the single, then three to eight of a kind
+    EXPECT_EQ(hints, 7); // the single, then three to eight of a kind
 }
 
-}  // namespace
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 namespace combo_test {
@@ -53,4 +54,15 @@ inline std::vector<int> CardsOf(const CardCombo& c)
     return out;
 }
 
-}  // namespace combo_test
+// size distinct ids of the two decks.
+inline std::vector<int> RandomHand(std::mt19937& random, int size)
+{
+    std::vector<int> deck(108);
+    for (int i = 0; i < 108; ++i)
+        deck[i] = i;
+    std::shuffle(deck.begin(), deck.end(), random);
+    deck.resize(size);
+    return deck;
+}
+
+} // namespace combo_test
