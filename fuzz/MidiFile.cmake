@@ -1,0 +1,1 @@
+zabrik_add_fuzzer(MidiFile DEPS zabrik_engine_core SOURCES ${CMAKE_CURRENT_LIST_DIR}/MidiFile.cpp)
