@@ -21,8 +21,41 @@ struct ScaledSource {
     int64_t stepX, stepY;    // 10-bit (nearest) or 16.16 (bilinear) steps
     std::vector<int32_t> columns;  // nearest: the array column of each scaled column
 };
-// Scaled row y, columns [x, x + n), into out.
+// Nearest-scaled row y, columns [x, x + n), into out.
 void ScaledRow(const ScaledSource& source, int32_t y, int32_t x, int32_t n, uint32_t* out);
+
+// Bilinear-scaled rows for a fixed window of scaled columns [x, x + n). The two source
+// pixels of each column are picked out of a source row once and kept for the next
+// scaled rows that read that row; each row is then weighed in place.
+class BilinearRows {
+public:
+    BilinearRows(const ScaledSource& source, int32_t x, int32_t n);
+    void Row(int32_t y, uint32_t* out);
+
+    // One source row picked out: left[k] and right[k] are the pixels at column k and its
+    // right neighbour (the column itself on the region's border).
+    struct Picked {
+        int64_t row = -1;
+        std::vector<uint32_t> left, right;
+    };
+
+private:
+    const Picked& Pick(int64_t iy);
+
+    const ScaledSource& source_;
+    int32_t n_;
+    std::vector<int32_t> columns_;  // array column of each scaled column
+    std::vector<uint32_t> weights_; // horizontal weight (0..255) of each column
+    std::vector<uint32_t> border_;  // all ones where the column is on the region's border
+    Picked picked_[2];
+    int next_ = 0;
+};
+
+// out[k] = the bilinear sample of (top.left, top.right, bottom.left, bottom.right) with
+// horizontal weight a[k] and vertical weight b, or top.left where border[k] is set.
+void WeighBilinear(const uint32_t* topLeft, const uint32_t* topRight, const uint32_t* bottomLeft,
+                   const uint32_t* bottomRight, const uint32_t* a, const uint32_t* border, uint32_t b,
+                   uint32_t* out, int32_t n);
 
 struct BlitJob {
     uint32_t* dest;           // destination surface, destStride pixels a row

@@ -81,7 +81,42 @@ inline __m256i WeighRb(__m256i p, __m256i w)
     return _mm256_mullo_epi16(_mm256_and_si256(p, _mm256_set1_epi32(0x00FF00FF)), BothHalves(w));
 }
 
+// Eight bilinear samples from their four pixels and weights (SampleBilinear's arithmetic).
+inline __m256i WeighEight(__m256i p00, __m256i p10, __m256i p01, __m256i p11, __m256i a, __m256i b)
+{
+    const __m256i agMask = _mm256_set1_epi32(int(0xFF00FF00));
+    const __m256i w11 = _mm256_srli_epi32(_mm256_mullo_epi16(a, b), 8);
+    const __m256i w10 = _mm256_sub_epi32(a, w11), w01 = _mm256_sub_epi32(b, w11);
+    const __m256i w00 = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(256), w01), w10), w11);
+    const __m256i sumAg = _mm256_add_epi32(_mm256_add_epi32(WeighAg(p00, w00), WeighAg(p10, w10)),
+                                           _mm256_add_epi32(WeighAg(p01, w01), WeighAg(p11, w11)));
+    const __m256i sumRb = _mm256_add_epi32(_mm256_add_epi32(WeighRb(p00, w00), WeighRb(p10, w10)),
+                                           _mm256_add_epi32(WeighRb(p01, w01), WeighRb(p11, w11)));
+    return _mm256_or_si256(_mm256_and_si256(sumAg, agMask), _mm256_srli_epi32(_mm256_and_si256(sumRb, agMask), 8));
+}
+
+__m256i Load8(const uint32_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
 }  // namespace
+
+// Whole groups of eight of WeighBilinear; answers how many were made.
+int32_t WeighBilinearAvx2(const uint32_t* topLeft, const uint32_t* topRight, const uint32_t* bottomLeft,
+                          const uint32_t* bottomRight, const uint32_t* a, const uint32_t* border, uint32_t b,
+                          uint32_t* out, int32_t n)
+{
+    const __m256i bv = _mm256_set1_epi32(int(b));
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i p00 = Load8(topLeft + k);
+        const __m256i sample = WeighEight(p00, Load8(topRight + k), Load8(bottomLeft + k), Load8(bottomRight + k),
+                                          Load8(a + k), bv);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_blendv_epi8(sample, p00, Load8(border + k)));
+    }
+    return k;
+}
 
 // Whole groups of eight samples of SampleSmoothLine; answers how many were made.
 int32_t SampleSmoothLineAvx2(const SmoothLine& line, uint32_t* out, int32_t n)

@@ -14,6 +14,9 @@
 void RowAvx2(const RowParams& params, uint32_t* d, const uint32_t* s, int32_t n);
 void AreaAvx2(const RowParams& params, const UnrotatedArea& area);
 int32_t SampleSmoothLineAvx2(const SmoothLine& line, uint32_t* out, int32_t n);
+int32_t WeighBilinearAvx2(const uint32_t* topLeft, const uint32_t* topRight, const uint32_t* bottomLeft,
+                          const uint32_t* bottomRight, const uint32_t* a, const uint32_t* border, uint32_t b,
+                          uint32_t* out, int32_t n);
 
 namespace {
 
@@ -145,14 +148,23 @@ void FastRow(const RowParams& params, uint32_t* d, const uint32_t* s, int32_t n)
 
 void FastUnrotated(const UnrotatedArea& area, const RowParams& params)
 {
+    if (area.scaled && area.scaled->bilinear) {
+        std::vector<uint32_t> row(size_t(area.width));
+        BilinearRows rows(*area.scaled, area.srcX, area.width);
+        for (int32_t j = 0; j < area.height; ++j) {
+            rows.Row(area.srcY + j, row.data());
+            FastRow(params, area.dest + int64_t(j) * area.destStride, row.data(), area.width);
+        }
+        return;
+    }
     if (area.scaled) {
         // Each scaled row once into a buffer; rows that repeat the one before reuse it.
+        const ScaledSource& s = *area.scaled;
         std::vector<uint32_t> row(size_t(area.width));
         int64_t previous = -1;
         for (int32_t j = 0; j < area.height; ++j) {
             const int32_t y = area.srcY + j;
-            const ScaledSource& s = *area.scaled;
-            const int64_t sourceRow = s.bilinear ? y : std::min<int64_t>((y * s.stepY + 512) >> 10, s.sh - 1);
+            const int64_t sourceRow = std::min<int64_t>((y * s.stepY + 512) >> 10, s.sh - 1);
             if (sourceRow != previous)
                 ScaledRow(s, y, area.srcX, area.width, row.data());
             previous = sourceRow;
@@ -194,5 +206,26 @@ void SampleSmoothLine(const SmoothLine& line, uint32_t* out, int32_t n)
             out[k] = line.pixels[(line.sy + y) * line.stride + line.sx + x];
         else
             out[k] = SampleBilinear(surface, fx + sx16, fy + sy16);
+    }
+}
+
+void WeighBilinear(const uint32_t* topLeft, const uint32_t* topRight, const uint32_t* bottomLeft,
+                   const uint32_t* bottomRight, const uint32_t* a, const uint32_t* border, uint32_t b,
+                   uint32_t* out, int32_t n)
+{
+    int32_t k = 0;
+#ifdef ZABRIK_BLIT_X86
+    if (ActiveSimdLevel() == SimdLevel::Avx2)
+        k = WeighBilinearAvx2(topLeft, topRight, bottomLeft, bottomRight, a, border, b, out, n);
+#endif
+    for (; k < n; ++k) {
+        if (border[k]) {
+            out[k] = topLeft[k];
+            continue;
+        }
+        // SampleBilinear's arithmetic on the four picked pixels
+        uint32_t block[4] = {topLeft[k], topRight[k], bottomLeft[k], bottomRight[k]};
+        const SpriteSurface quad{block, 2, 2, 4, kNoColour};
+        out[k] = SampleBilinear(quad, int64_t(a[k]) << 8, int64_t(b) << 8);
     }
 }

@@ -129,13 +129,54 @@ uint32_t ColourToPixel(uint32_t c)
 
 }  // namespace
 
-void ScaledRow(const ScaledSource& s, int32_t y, int32_t x, int32_t n, uint32_t* out)
+BilinearRows::BilinearRows(const ScaledSource& source, int32_t x, int32_t n)
+    : source_(source), n_(n), columns_(size_t(n)), weights_(size_t(n)), border_(size_t(n))
 {
-    if (s.bilinear) {
-        const SmoothLine line{s.pixels, s.stride, s.sx, s.sy, s.sw, s.sh, x * s.stepX, y * s.stepY, s.stepX, 0};
-        SampleSmoothLine(line, out, n);
+    for (int32_t k = 0; k < n; ++k) {
+        const int64_t fx = int64_t(x + k) * source.stepX;
+        const int64_t ix = std::clamp<int64_t>(fx >> 16, 0, source.sw - 1);
+        columns_[size_t(k)] = int32_t(source.sx + ix);
+        weights_[size_t(k)] = uint32_t(fx >> 8) & 255;
+        border_[size_t(k)] = (ix == 0 || ix == source.sw - 1) ? ~0u : 0u;
+    }
+}
+
+const BilinearRows::Picked& BilinearRows::Pick(int64_t iy)
+{
+    for (const Picked& p : picked_)
+        if (p.row == iy)
+            return p;
+    Picked& p = picked_[next_];
+    next_ ^= 1;
+    p.row = iy;
+    p.left.resize(size_t(n_));
+    p.right.resize(size_t(n_));
+    const uint32_t* row = source_.pixels + (source_.sy + iy) * source_.stride;
+    for (int32_t k = 0; k < n_; ++k) {
+        const int32_t c = columns_[size_t(k)];
+        p.left[size_t(k)] = row[c];
+        p.right[size_t(k)] = row[border_[size_t(k)] ? c : c + 1];
+    }
+    return p;
+}
+
+void BilinearRows::Row(int32_t y, uint32_t* out)
+{
+    const int64_t fy = int64_t(y) * source_.stepY;
+    const int64_t iy = std::clamp<int64_t>(fy >> 16, 0, source_.sh - 1);
+    if (iy == 0 || iy == source_.sh - 1) {
+        const Picked& p = Pick(iy);
+        std::copy(p.left.begin(), p.left.end(), out);
         return;
     }
+    const Picked& top = Pick(iy);
+    const Picked& bottom = Pick(iy + 1);
+    WeighBilinear(top.left.data(), top.right.data(), bottom.left.data(), bottom.right.data(), weights_.data(),
+                  border_.data(), uint32_t(fy >> 8) & 255, out, n_);
+}
+
+void ScaledRow(const ScaledSource& s, int32_t y, int32_t x, int32_t n, uint32_t* out)
+{
     const int64_t iy = std::min<int64_t>((y * s.stepY + 512) >> 10, s.sh - 1);
     const uint32_t* row = s.pixels + (s.sy + iy) * s.stride;
     const int32_t* columns = s.columns.data() + x;
