@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 namespace {
@@ -533,6 +534,111 @@ TEST(CCardRulesFamily, PickStrongestAndBeating)
     // Runs compare by value alone in the layer: a longer run beats a shorter one.
     list = ListOf({Combo(kFamilyPairRun, 3002, 6)});
     EXPECT_TRUE(rules.PickBeatingCombination(Combo(kFamilyPairRun, 2009, 4), list));
+}
+
+std::vector<int> Shuffled(std::mt19937& random)
+{
+    std::vector<int> ids(108);
+    for (int i = 0; i < 108; ++i)
+        ids[i] = i;
+    std::shuffle(ids.begin(), ids.end(), random);
+    return ids;
+}
+
+// Every reading of a selection uses exactly its cards, wild cards included.
+TEST(CCardRulesFamily, PropertyReadingsUseTheWholeSelection)
+{
+    WildRules rules;
+    std::mt19937 random(4711);
+    int readings = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<int> deck = Shuffled(random);
+        // Few values, so that selections often form something.
+        std::vector<int> pool;
+        for (int id : deck)
+            if (CardValue(id, 0) <= 4 || CardValue(id, 0) >= 13 || id % 54 == kWild)
+                pool.push_back(id);
+        std::vector<int> selection(pool.begin(),
+                                   pool.begin() + std::uniform_int_distribution<int>(1, 10)(random));
+        CardComboList list = Find(rules, selection, 0x0FFFFFFF);
+        for (int i = 0; i < list.count; ++i) {
+            ++readings;
+            const CardCombo& e = list.entries[i];
+            ASSERT_EQ(Sorted(Cards(e)), Sorted(selection)) << "round " << round << " type " << e.type;
+            ASSERT_EQ(e.beatMask, FamilyBeatMask(e.type));
+        }
+    }
+    EXPECT_GT(readings, 2000);
+}
+
+// Without wild cards, whatever a search finds in a hand reads back as the same
+// combination, and each walk rises.
+TEST(CCardRulesFamily, PropertySearchResultsReadBack)
+{
+    LayerRules rules;
+    std::mt19937 random(815);
+    int found = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<int> deck = Shuffled(random);
+        std::vector<int> hand(deck.begin(), deck.begin() + 27);
+        int n = static_cast<int>(hand.size());
+        int h[kFamilyHistogramSize];
+        int wild = 0;
+        rules.CountValuesWithWild(hand.data(), n, h, kFamilyHistogramSize, &wild);
+        for (int kind = 0; kind < 10; ++kind) {
+            CardCombo c;
+            std::memset(&c, 0, sizeof c);
+            int previous = -1;
+            for (;;) {
+                bool next = false;
+                switch (kind) {
+                case 0:
+                    next = rules.NextFamilySingle(hand.data(), n, h, wild, c);
+                    break;
+                case 1:
+                    next = rules.NextFamilyPair(hand.data(), n, h, wild, c);
+                    break;
+                case 2:
+                    next = rules.NextFamilyTriple(hand.data(), n, h, wild, c);
+                    break;
+                case 3:
+                    next = rules.NextFamilyBomb(hand.data(), n, h, wild, 0, c);
+                    break;
+                case 4:
+                    next = rules.NextFamilyTripleWithPair(hand.data(), n, h, wild, c);
+                    break;
+                case 5:
+                    next = rules.NextFamilyStraight(hand.data(), n, h, wild, c);
+                    break;
+                case 6:
+                    next = rules.NextFamilyPairRun(hand.data(), n, h, wild, 2 + round % 3, c);
+                    break;
+                case 7:
+                    next = rules.NextFamilyTripleRun(hand.data(), n, h, wild, 2, c);
+                    break;
+                case 8:
+                    next = rules.NextFamilyTripleRunWithPairs(hand.data(), n, h, wild, 2, c);
+                    break;
+                default:
+                    next = rules.NextFamilyStraightFlush(hand.data(), n, h, wild, c);
+                    break;
+                }
+                if (!next)
+                    break;
+                ++found;
+                ASSERT_GT(c.value, previous) << "kind " << kind;
+                previous = c.value;
+                for (int id : Cards(c))
+                    ASSERT_TRUE(std::find(hand.begin(), hand.end(), id) != hand.end());
+                CardComboList list = Find(rules, Cards(c), c.type);
+                ASSERT_EQ(list.count, 1) << "kind " << kind << " value " << c.value;
+                // Readers keep the highest reading of pairs, straights and flushes;
+                // without wild cards that is the one found.
+                EXPECT_EQ(list.entries[0].value, c.value) << "kind " << kind;
+            }
+        }
+    }
+    EXPECT_GT(found, 5000);
 }
 
 } // namespace
