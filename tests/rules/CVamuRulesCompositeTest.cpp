@@ -245,7 +245,9 @@ TEST(CVamuRulesComposite, PropertyCompositesTakeTheCardsOfTheirParts)
     for (int round = 0; round < 3000; ++round) {
         const auto hand = RandomHand(random, 27);
         const auto h = Histogram(rules, hand);
-        CardCombo combo = Play(kPlayPairRun, kPairRunValue, 6);
+        const CardCombo table = round % 2 ? Play(kPlayPairRun, kPairRunValue, 6)
+                                          : Play(kPlayComposite, 303 + 10000 * 304, 6);
+        CardCombo combo = table;
         for (int step = 0; step < 40; ++step) {
             const CardCombo before = combo;
             if (!rules.NextComposite(hand.data(), 27, h.data(), combo))
@@ -269,9 +271,13 @@ TEST(CVamuRulesComposite, PropertyCompositesTakeTheCardsOfTheirParts)
             ASSERT_TRUE(rules.FindAllCombinations(0, combo.cards, combo.count, list, before, kPlayComposite))
                 << combo.value;
             ASSERT_EQ(list.entries[0].value, combo.value);
+            // And as the same composite above the play the walk started from.
+            ZeroComboList(list);
+            ASSERT_TRUE(rules.FindAllCombinations(0, combo.cards, combo.count, list, table, kPlayComposite));
+            ASSERT_EQ(list.entries[0].value, combo.value);
         }
     }
-    EXPECT_GT(composites, 3000);
+    EXPECT_GT(composites, 2000);
 }
 
 } // namespace
