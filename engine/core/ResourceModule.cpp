@@ -149,23 +149,15 @@ void ResourceModule::ReportPackageFailure(const std::string& text)
                           0);
 }
 
-int ResourceModule::AddPackageFile(std::string_view path)
+int ResourceModule::RegisterMembers(ResourcePackage& package, const std::shared_ptr<ResourceFile>& file,
+                                    const uint8_t* image)
 {
-    ResourcePackage package(path);
-    if (!package.IsOpen()) {
-        ReportPackageFailure(FormatText("资源包%s加载失败!", std::string(path).c_str()));
-        return 0;
-    }
-    auto file = std::make_shared<ResourceFile>();
-    file->diskPath = platform::ResolvePath(package.GetPath());
-    openFiles_.push_back(file);
-
     int visited = 0;
     PackageIndexEntry entry;
     package.Rewind();
     for (bool more = package.GetCurrentEntry(&entry); more; more = package.Next(0) && package.GetCurrentEntry(&entry)) {
         ++visited;
-        // Members outside the package file are never registered; a registered key stays.
+        // Members outside the package are never registered; a registered key stays.
         if (!package.MemberFits(entry) || resources_.count(entry.Key()))
             continue;
         ResourceRecord record;
@@ -176,9 +168,25 @@ int ResourceModule::AddPackageFile(std::string_view path)
         record.flags = RESOURCE_FLAG_REGISTERED | RESOURCE_FLAG_PACKAGE_MEMBER;
         record.offset = entry.offset;
         record.length = entry.length;
+        if (image)
+            record.data = CopyWithNul(image + entry.offset, entry.length);
         resources_.emplace(record.key, std::move(record));
     }
     return visited;
+}
+
+int ResourceModule::AddPackageFile(std::string_view path)
+{
+    ResourcePackage package(path);
+    if (!package.IsOpen()) {
+        ReportPackageFailure(FormatText("资源包%s加载失败!", std::string(path).c_str()));
+        return 0;
+    }
+    // One entry of the file list serves every member.
+    auto file = std::make_shared<ResourceFile>();
+    file->diskPath = platform::ResolvePath(package.GetPath());
+    openFiles_.push_back(file);
+    return RegisterMembers(package, file, nullptr);
 }
 
 int ResourceModule::AddPackageMemory(const uint8_t* image, size_t size)
@@ -189,24 +197,8 @@ int ResourceModule::AddPackageMemory(const uint8_t* image, size_t size)
             FormatText("资源包%llx加载失败!", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(image))));
         return 0;
     }
-    int visited = 0;
-    PackageIndexEntry entry;
-    package.Rewind();
-    for (bool more = package.GetCurrentEntry(&entry); more; more = package.Next(0) && package.GetCurrentEntry(&entry)) {
-        ++visited;
-        if (!package.MemberFits(entry) || resources_.count(entry.Key()))
-            continue;
-        ResourceRecord record;
-        record.key = entry.Key();
-        record.extensionHash = entry.extensionHash;
-        record.kindHash = KindOfExtension(entry.extensionHash);
-        record.flags = RESOURCE_FLAG_REGISTERED | RESOURCE_FLAG_PACKAGE_MEMBER;
-        record.offset = entry.offset;
-        record.length = entry.length;
-        record.data = CopyWithNul(image + entry.offset, entry.length);
-        resources_.emplace(record.key, std::move(record));
-    }
-    return visited;
+    // The members' bytes are copied at once: the caller may free the image afterwards.
+    return RegisterMembers(package, nullptr, image);
 }
 
 int ResourceModule::HasResource(const NameKey& key) const

@@ -47,6 +47,8 @@ struct ResourceRecord {
     std::unique_ptr<uint8_t[]> data;
 };
 
+class ResourcePackage;
+
 class ResourceModule : public EngineModule {
 public:
     ResourceModule() = default;
@@ -92,6 +94,8 @@ private:
                    std::string_view extension);
     void Insert(ResourceRecord record);
     void ReportPackageFailure(const std::string& text);
+    // Registers the members of an open package; with `image` their bytes are copied from it.
+    int RegisterMembers(ResourcePackage& package, const std::shared_ptr<ResourceFile>& file, const uint8_t* image);
 
     std::map<NameKey, ResourceRecord> resources_;
     std::vector<std::shared_ptr<ResourceFile>> openFiles_;

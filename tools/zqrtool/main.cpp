@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,24 +101,35 @@ int Pack(int argc, char** argv)
     return 0;
 }
 
-std::optional<std::vector<uint8_t>> ReadPackageBytes(const char* path)
-{
+// A package file read whole; the reader keeps pointing into `bytes`.
+struct LoadedPackage {
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, &bytes))
-        return std::nullopt;
-    return bytes;
+    std::unique_ptr<MemoryResourcePackage> package;
+};
+
+// False (with the message printed) when the file cannot be read or is no package.
+bool OpenPackage(const char* path, LoadedPackage* loaded)
+{
+    if (!ReadFile(path, &loaded->bytes)) {
+        Fail(std::string("cannot read ") + path);
+        return false;
+    }
+    loaded->package = std::make_unique<MemoryResourcePackage>(loaded->bytes.data(), loaded->bytes.size());
+    if (!loaded->package->IsOpen()) {
+        Fail(std::string(path) + " is not a package (its index does not fit the file)");
+        return false;
+    }
+    return true;
 }
 
 int List(int argc, char** argv)
 {
     if (argc != 3)
         return Usage();
-    const auto bytes = ReadPackageBytes(argv[2]);
-    if (!bytes)
-        return Fail(std::string("cannot read ") + argv[2]);
-    MemoryResourcePackage package(bytes->data(), bytes->size());
-    if (!package.IsOpen())
-        return Fail(std::string(argv[2]) + " is not a package (its index does not fit the file)");
+    LoadedPackage loaded;
+    if (!OpenPackage(argv[2], &loaded))
+        return 1;
+    const MemoryResourcePackage& package = *loaded.package;
     std::printf("%-26s  %-8s  %10s  %10s\n", "key", "ext", "offset", "length");
     for (uint32_t i = 0; i < package.GetEntryCount(); ++i) {
         const PackageIndexEntry& e = *package.GetEntry(i);
@@ -142,12 +154,10 @@ int Extract(int argc, char** argv)
 {
     if (argc != 5)
         return Usage();
-    const auto bytes = ReadPackageBytes(argv[2]);
-    if (!bytes)
-        return Fail(std::string("cannot read ") + argv[2]);
-    MemoryResourcePackage package(bytes->data(), bytes->size());
-    if (!package.IsOpen())
-        return Fail(std::string(argv[2]) + " is not a package");
+    LoadedPackage loaded;
+    if (!OpenPackage(argv[2], &loaded))
+        return 1;
+    MemoryResourcePackage& package = *loaded.package;
     NameKey key;
     if (!ParseKey(argv[3], &key))
         key = NameKey(platform::Utf8ToGbk(argv[3]));
