@@ -145,4 +145,82 @@ private:
 
 public:
     // ---- Operations of the card-rules layer (slot order).
+    // Message codes of the card-game layer: 19840324..19840332 and 19840335..19840337.
+    static bool IdRangeCheck(int code);
+    virtual void BuildDealHeader(DealStartRecord&) {}
+    virtual int DealCard(int) { return 0; }
+    virtual bool MoveCard(int, int, int) { return true; }
+    virtual void AddTrickPoints(int) {}
+    virtual int AwardTrick(int) { return 0; }
+    virtual bool SetCardState(int, int, int) { return false; }
+    virtual void RetirePlayOfSeat(int) {}
+    virtual void RetireTrick() {}
+    virtual int UnusedSlot() { return 0; }
+    virtual CardRecord* FindCardRecord(int) { return nullptr; }
+    // The seat's cards in hand into list (27 entries, -1 padded); returns the count.
+    virtual int CardsOfSeat(int, int*) { return 0; }
+    // Every id other than -1 is a card in the seat's hand (state 1).
+    virtual bool AllInHandOfSeat(int seat, const int* ids, int n);
+    virtual bool IsTurnOf(const PlayRecord& play);
+    virtual bool IsTurnOf(const PassRecord& pass);
+    virtual bool ValidatePlay(const PlayRecord& play);
+    virtual int ApplyPlay(const PlayRecord& play);
+    virtual int ChargeClock(int, int) { return 0; }
+    virtual void PlayHookA() {}
+    virtual void PlayHookB() {}
+    virtual void EnterThrowPhase() { SetStatus(0x101); }
+    virtual int AfterPlay(PlayRecord&) { return 1; }
+    virtual int Pass(PassRecord&) { return 1; }
+    virtual void SetLevelFace(int) {}
+    // The number of entries v with 0 <= v < total cards.
+    virtual int CountIds(const int* ids, int n) const;
+    virtual int CardsInHand(int seat) const;
+    virtual int PartnerSeat(int seat) const;
+    // Bid record: seat at 12, pass flag at 16, value at 20. Returns 1, or 0 when the
+    // record is refused (a full bid list, a bad seat).
+    virtual int PlaceBid(const BidRecord& bid, bool* done);
+    virtual void EndBidding();
+    virtual int BiddingHook() { return 1; }
+
+    // Replacements of table-base operations.
+    void Reset(bool full) override;
+    int TableInfoSize() const override { return static_cast<int>(sizeof(TableInfoRecord)); }
+    int BuildSnapshot(void* out, int size, int viewerSeat, bool hideAll) override;
+    int BuildDealStart(void* out, int size, int seat, bool withoutCards) override;
+    int ResultSize() const override { return 456; }
+    int FirstSeat() override;
+    int LeadSeatAfterDeal() override { return leadSeat_; }
+    void BeginPlayPhase() override { AddStatus(0x1 | 0x100); }
+    virtual int ClearStatus() { return SetStatus(0); }
+
+    int WinningBid() const { return winningBid_; }
+    int BidCount() const { return bidCount_; }
+    int FaceCount(int seat, int value) const;
+
+    static constexpr int kMaxBids = 32;
+
+protected:
+    // True when the play's count is 1..27, its first count entries are distinct
+    // valid ids and every later entry is -1.
+    static bool PlayShapeValid(const CardCombo& play);
+    void CountFace(int seat, int id, int delta);
+
+    int cardsPerHand_ = 27;
+    int furtherValues_[4] = {0, 16, 13, 0};
+    unsigned char ruleBlock_[64] = {};
+    bool hasRuleBlock_ = false;
+    int turnSeconds_ = 30;
+    int twoValues_[2] = {4, 2};
+    int highestBid_ = 400;
+    int lowestBid_ = 0;
+    int standingBid_ = 100;
+    int faceCounts_[kMaxSeats][16] = {};
+    struct Bid {
+        int32_t seat;
+        int32_t pass;
+        int32_t value;
+    };
+    Bid bids_[kMaxBids] = {};
+    int bidCount_ = 0;
+    int winningBid_ = 100;
 };

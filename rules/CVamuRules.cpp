@@ -3,6 +3,8 @@
 #include "rules/CardList.h"
 #include "rules/VamuCards.h"
 
+#include "platform/RandomSource.h"
+
 const CardCallbacks& CVamuRules::GameCallbacks()
 {
     static const CardCallbacks callbacks{VamuCardValue, VamuCardSuit, VamuCardFace,
@@ -10,9 +12,15 @@ const CardCallbacks& CVamuRules::GameCallbacks()
     return callbacks;
 }
 
-CVamuRules::CVamuRules() : CCardRules(GameCallbacks()) {}
+CVamuRules::CVamuRules() : CCardRules(GameCallbacks())
+{
+    Reset(true);  // leaves the own record unmade
+}
 
-CVamuRules::~CVamuRules() = default;
+CVamuRules::~CVamuRules()
+{
+    Reset(true);
+}
 
 void CVamuRules::EnsureTableRecord()
 {

@@ -115,6 +115,95 @@ public:
     bool PickBeatingCombination(const CardCombo& last, CardComboList& list) const override;
 
     // ---- Table records, deal, turns and tricks, end-of-deal scoring, layer operations.
+    // Message codes of the game: the layer's and 19840340..19840345.
+    static bool IsGameMessage(int code);
+    // The server settings file in the program folder.
+    static std::string ServerIniPath();
+
+    // Records: sizes and builders. Each builder answers the bytes written, 0 when
+    // the buffer is too small.
+    int TableInfoSize() const override { return static_cast<int>(sizeof(TableInfoRecord)); }
+    int BuildTableInfo(void* out, int size) override;
+    int SnapshotSize() const override { return static_cast<int>(sizeof(TableSnapshot)); }
+    int BuildSnapshot(void* out, int size, int viewerSeat, bool hideAll) override;
+    int DealStartSize() const override { return static_cast<int>(sizeof(DealStartRecord)); }
+    int BuildDealStart(void* out, int size, int seat, bool withoutCards) override;
+    int ResultSize() const override { return static_cast<int>(sizeof(DealResultRecord)); }
+    bool BuildResult(void* out, int size) override;
+    void BuildDealHeader(DealStartRecord& header) override;
+
+    // Reset without the full flag re-initialises the deal in the own record and
+    // keeps its score history, its totals, the level face and each seat block's
+    // seconds allowed. Neither form makes the record when it does not exist.
+    void Reset(bool full) override;
+    void ClearTableState() override;
+    int StartDeal() override;
+    int PreviousSeat(int seat) const override;
+    void BeginPlayPhase() override { AddStatus(0x1 | 0x100); }
+    int DealCard(int seat) override;
+    bool MoveCard(int fromSeat, int toSeat, int id) override;
+    void AddTrickPoints(int id) override;
+    int AwardTrick(int seat) override;
+    bool SetCardState(int id, int owner, int state) override;
+    void RetirePlayOfSeat(int seat) override;
+    void RetireTrick() override;
+    CardRecord* FindCardRecord(int id) override;
+    int CardsOfSeat(int seat, int* list) override;
+    bool IsTurnOf(const PlayRecord& play) override;
+    bool IsTurnOf(const PassRecord& pass) override;
+    bool ValidatePlay(const PlayRecord& play) override;
+    int ApplyPlay(const PlayRecord& play) override;
+    int ChargeClock(int seat, int turnSeconds) override;
+    // 1 when the deal is over.
+    int AfterPlay(PlayRecord& play) override;
+    // A pass may be made only on a trick that has a play (not while leading).
+    bool ValidatePass(const PassRecord& pass);
+    // 1 when the deal is over, 0 when it goes on, -1 for a pass while leading.
+    int Pass(PassRecord& pass) override;
+    int SeatOfPosition(int position) const;
+    bool CheckDeck() const;
+
+    // End-of-deal scoring.
+    bool CheckEarlyEnd(int trickWinner);
+    void DecideNextStartSeat();
+    int ScoreDeal(DealResultBase& result, int32_t* results) override;
+    void ApplyBaseSettings(DealResultBase& result) override;
+    void RecordResult(DealResultBase& result) override;
+    int ScoreChanges(DealResultBase& result, int32_t* scoreChanges, int32_t* silverChanges) override;
+
+    // The shuffle's generator (one of its own, OS-seeded, unless set). It must
+    // outlive the rules object.
+    void SetShuffleSource(platform::RandomSource& random);
+    bool ShowPartner() const { return (property_[0] & 0x1) != 0; }
+    int SidePoints(int seat);
+    int ResultKind() const { return resultKind_; }
+    int WinningSeat() const { return winningSeat_; }
+    int StartSeat() const { return startSeat_; }
+    int NextStartSeat() const { return nextStartSeat_; }
+    void SetNextStartSeat(int seat) { nextStartSeat_ = seat; }
+    int TurnedCard() const { return turnedCard_; }
+    int TurnedCardSeat() const { return turnedCardSeat_; }
+    int FirstPlaySeconds() const { return firstPlaySeconds_; }
+    int TurnSeconds() const { return turnSeconds_; }
+    bool WinnerFlag(int seat) const { return seat >= 0 && seat < 4 && winnerFlags_[seat] != 0; }
+
+private:
+    void ShuffleInto(TableSnapshot& record);
+    int FirstSeatOut() const;
+    void PassTurnTo(int seat);
+
+    int firstPlaySeconds_ = 40;
+    int startSeat_ = -1;
+    int nextStartSeat_ = -1;
+    int turnedCard_ = -1;
+    int turnedCardSeat_ = -1;
+    int resultKind_ = -1;
+    int winningSeat_ = -1;
+    int winnerFlags_[4] = {};
+    platform::RandomSource* shuffleRandom_ = nullptr;
+    std::unique_ptr<platform::RandomSource> ownShuffleRandom_;
+
+public:
 
 private:
     std::unique_ptr<TableSnapshot> record_;

@@ -260,3 +260,13 @@ static_assert(sizeof(PassRecord) == 36);
 static_assert(offsetof(PassRecord, seat) == 8);
 static_assert(offsetof(PassRecord, nextSeat) == 16);
 static_assert(offsetof(PassRecord, nextSeconds) == 32);
+
+// A bid as the layer's bidding reads it.
+struct BidRecord {
+    int32_t reserved0[3];
+    int32_t seat;   // 12
+    int32_t pass;   // 16: 1 for a pass
+    int32_t value;  // 20
+};
+static_assert(offsetof(BidRecord, seat) == 12);
+static_assert(offsetof(BidRecord, value) == 20);
