@@ -22,5 +22,8 @@ using MessageBoxHandler = std::function<void(const MessageBoxText&)>;
 void ShowMessageBox(std::string_view caption, std::string_view text, MessageBoxIcon icon);
 // Replaces the handler; returns the previous one. An empty handler restores the default.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+// Installs the desktop's message boxes (SDL) as the handler; the window host calls it once
+// SDL's video is up.
+void UseSystemMessageBoxes();
 
 }  // namespace platform
