@@ -80,68 +80,91 @@ void Constrain(int64_t base, int64_t step, int64_t lo, int64_t hi, int64_t& firs
     }
 }
 
-struct RotatedGeometry {
-    int64_t r;            // the square is 2r x 2r
-    int32_t cosine;
-    int32_t sine;
-    int64_t centreX;      // nearest: (sw + 1) / 2; smooth: (sw + 1) x 32768
-    int64_t centreY;
+
+// The plain walk of the 2r x 2r square at (job.x, job.y): at(u, v) gives the source position
+// (srcX, srcY) and its sampling point; use(destination, point) draws when the position lies in
+// the source rectangle and the destination pixel in the clip.
+template <class At, class Use>
+void WalkSquare(const BlitJob& job, int64_t r, At at, Use use)
+{
+    const SpriteRect& clip = job.clip;
+    for (int64_t i = 0; i < 2 * r; ++i) {
+        for (int64_t j = 0; j < 2 * r; ++j) {
+            const auto p = at(j - r, r - i);
+            const int64_t dx = job.x + j, dy = job.y + i;
+            if (p.srcX < 0 || p.srcX >= job.sw || p.srcY < 0 || p.srcY >= job.sh)
+                continue;
+            if (dx < clip.left || dx >= clip.right || dy < clip.top || dy >= clip.bottom)
+                continue;
+            use(job.dest[dy * job.destStride + dx], p);
+        }
+    }
+}
+
+// The fast walk's rows: for each square row i inside the clip, span(i, v, first, last) with
+// the columns [first, last] inside the clip; span narrows them to the source rectangle.
+template <class Span>
+void SquareRows(const BlitJob& job, int64_t r, Span span)
+{
+    const SpriteRect& clip = job.clip;
+    const int64_t firstRow = std::max<int64_t>(0, int64_t(clip.top) - job.y);
+    const int64_t lastRow = std::min<int64_t>(2 * r, int64_t(clip.bottom) - job.y);
+    const int64_t firstColumn = std::max<int64_t>(0, int64_t(clip.left) - job.x);
+    const int64_t lastColumn = std::min<int64_t>(2 * r, int64_t(clip.right) - job.x) - 1;
+    for (int64_t i = firstRow; i < lastRow; ++i)
+        span(i, r - i, firstColumn, lastColumn, job.dest + (job.y + i) * job.destStride + job.x);
+}
+
+// The longest span of a square row: its side, at most the clip's width.
+size_t SpanCapacity(const BlitJob& job, int64_t r)
+{
+    return size_t(std::max<int64_t>(0, std::min<int64_t>(2 * r, int64_t(job.clip.right) - job.clip.left)));
+}
+
+struct SquarePoint {
+    int64_t srcX, srcY;
+    int64_t fx, fy;  // smooth walk: the 16.16 sampling point
 };
 
 // Nearest walk (10-bit): srcX = hw + ((u cos + v sin) >> 10), srcY = hh - ((v cos - u sin) >> 10).
 template <class Op>
 void WalkNearest(const BlitJob& job, const RowParams& params, Op op)
 {
-    RotatedGeometry geo;
-    RotationFactors(job.angle, 1024, geo.cosine, geo.sine);
-    geo.r = HalfDiagonal(job.sw, job.sh);
-    geo.centreX = (int64_t(job.sw) + 1) / 2;
-    geo.centreY = (int64_t(job.sh) + 1) / 2;
-    const int64_t c = geo.cosine, s = geo.sine, r = geo.r, sw = job.sw, sh = job.sh;
+    int32_t cosine, sine;
+    RotationFactors(job.angle, 1024, cosine, sine);
+    const int64_t c = cosine, s = sine, sw = job.sw, sh = job.sh;
+    const int64_t r = HalfDiagonal(job.sw, job.sh);
+    const int64_t hw = (sw + 1) / 2, hh = (sh + 1) / 2;
     const uint32_t* src = SourcePixels(job) + int64_t(job.sy) * job.sourceStride + job.sx;
     const int64_t stride = job.sourceStride;
-    const SpriteRect& clip = job.clip;
 
     if (!SpriteFastPathsEnabled()) {
-        for (int64_t i = 0; i < 2 * r; ++i) {
-            for (int64_t j = 0; j < 2 * r; ++j) {
-                const int64_t u = j - r, v = r - i;
-                const int64_t srcX = geo.centreX + ((u * c + v * s) >> 10);
-                const int64_t srcY = geo.centreY - ((v * c - u * s) >> 10);
-                const int64_t dx = job.x + j, dy = job.y + i;
-                if (srcX < 0 || srcX >= sw || srcY < 0 || srcY >= sh)
-                    continue;
-                if (dx < clip.left || dx >= clip.right || dy < clip.top || dy >= clip.bottom)
-                    continue;
-                op(job.dest[dy * job.destStride + dx], src[srcY * stride + srcX]);
-            }
-        }
+        WalkSquare(
+            job, r,
+            [&](int64_t u, int64_t v) {
+                return SquarePoint{hw + ((u * c + v * s) >> 10), hh - ((v * c - u * s) >> 10), 0, 0};
+            },
+            [&](uint32_t& d, const SquarePoint& p) { op(d, src[p.srcY * stride + p.srcX]); });
         return;
     }
 
-    // Fast form: each row's columns that pass every test form one interval, found exactly.
-    std::vector<uint32_t> samples(size_t(2 * r));
-    const int64_t firstRow = std::max<int64_t>(0, int64_t(clip.top) - job.y);
-    const int64_t lastRow = std::min<int64_t>(2 * r, int64_t(clip.bottom) - job.y);
-    for (int64_t i = firstRow; i < lastRow; ++i) {
-        const int64_t v = r - i;
+    // Fast form: each row's columns that pass every test form one interval, found exactly;
+    // the row's samples are gathered, then drawn by the row operation of unrotated sprites.
+    std::vector<uint32_t> samples(SpanCapacity(job, r));
+    const uint32_t* centre = src + hh * stride + hw;
+    SquareRows(job, r, [&](int64_t, int64_t v, int64_t first, int64_t last, uint32_t* d) {
         const int64_t fx0 = -r * c + v * s;  // u x cos + v x sin at j = 0
         const int64_t gy0 = v * c + r * s;   // v x cos - u x sin at j = 0
-        int64_t first = std::max<int64_t>(0, int64_t(clip.left) - job.x);
-        int64_t last = std::min<int64_t>(2 * r, int64_t(clip.right) - job.x) - 1;
-        Constrain(fx0, c, -geo.centreX * 1024, (sw - geo.centreX) * 1024 - 1, first, last);
-        Constrain(gy0, -s, (geo.centreY - sh + 1) * 1024, geo.centreY * 1024 + 1023, first, last);
+        Constrain(fx0, c, -hw * 1024, (sw - hw) * 1024 - 1, first, last);
+        Constrain(gy0, -s, (hh - sh + 1) * 1024, hh * 1024 + 1023, first, last);
         if (first > last)
-            continue;
-        // gather the row's samples, then the row operation as for unrotated sprites
-        uint32_t* d = job.dest + (job.y + i) * job.destStride + job.x;
+            return;
         int64_t fx = fx0 + first * c, gy = gy0 - first * s;
-        const uint32_t* base = src + geo.centreY * stride + geo.centreX;
         const int32_t n = int32_t(last - first + 1);
         for (int32_t k = 0; k < n; ++k, fx += c, gy -= s)
-            samples[size_t(k)] = base[-(gy >> 10) * stride + (fx >> 10)];
+            samples[size_t(k)] = centre[-(gy >> 10) * stride + (fx >> 10)];
         FastRow(params, d + first, samples.data(), n);
-    }
+    });
 }
 
 // Smooth walk (16.16): fx = cx + u cos + v sin, fy = cy - (v cos - u sin); bilinear inside,
@@ -154,55 +177,39 @@ void WalkSmooth(const BlitJob& job, const RowParams& params, Op op)
     const int64_t c = cosine, s = sine, sw = job.sw, sh = job.sh;
     const int64_t r = HalfDiagonal(job.sw, job.sh);
     const int64_t cx = (sw + 1) * 32768, cy = (sh + 1) * 32768;
-    const SpriteSurface surface = SourceSurface(job);
-    const int64_t sx16 = int64_t(job.sx) * 65536, sy16 = int64_t(job.sy) * 65536;
-    const SpriteRect& clip = job.clip;
-
-    auto sample = [&](int64_t fx, int64_t fy) {
-        const int64_t srcX = fx >> 16, srcY = fy >> 16;
-        if (srcX == 0 || srcX == sw - 1 || srcY == 0 || srcY == sh - 1)
-            return GetPixelClamped(surface, job.sx + srcX, job.sy + srcY);
-        return SampleBilinear(surface, fx + sx16, fy + sy16);
-    };
 
     if (!SpriteFastPathsEnabled()) {
-        for (int64_t i = 0; i < 2 * r; ++i) {
-            for (int64_t j = 0; j < 2 * r; ++j) {
-                const int64_t u = j - r, v = r - i;
-                const int64_t fx = cx + u * c + v * s;
-                const int64_t fy = cy - (v * c - u * s);
-                const int64_t srcX = fx >> 16, srcY = fy >> 16;
-                const int64_t dx = job.x + j, dy = job.y + i;
-                if (srcX < 0 || srcX >= sw || srcY < 0 || srcY >= sh)
-                    continue;
-                if (dx < clip.left || dx >= clip.right || dy < clip.top || dy >= clip.bottom)
-                    continue;
-                op(job.dest[dy * job.destStride + dx], sample(fx, fy));
-            }
-        }
+        const SpriteSurface surface = SourceSurface(job);
+        const int64_t sx16 = int64_t(job.sx) * 65536, sy16 = int64_t(job.sy) * 65536;
+        WalkSquare(
+            job, r,
+            [&](int64_t u, int64_t v) {
+                const int64_t fx = cx + u * c + v * s, fy = cy - (v * c - u * s);
+                return SquarePoint{fx >> 16, fy >> 16, fx, fy};
+            },
+            [&](uint32_t& d, const SquarePoint& p) {
+                if (p.srcX == 0 || p.srcX == sw - 1 || p.srcY == 0 || p.srcY == sh - 1)
+                    op(d, GetPixelClamped(surface, job.sx + p.srcX, job.sy + p.srcY));
+                else
+                    op(d, SampleBilinear(surface, p.fx + sx16, p.fy + sy16));
+            });
         return;
     }
 
-    std::vector<uint32_t> samples(size_t(2 * r));
-    const int64_t firstRow = std::max<int64_t>(0, int64_t(clip.top) - job.y);
-    const int64_t lastRow = std::min<int64_t>(2 * r, int64_t(clip.bottom) - job.y);
-    for (int64_t i = firstRow; i < lastRow; ++i) {
-        const int64_t v = r - i;
+    std::vector<uint32_t> samples(SpanCapacity(job, r));
+    SquareRows(job, r, [&](int64_t, int64_t v, int64_t first, int64_t last, uint32_t* d) {
         const int64_t fx0 = cx - r * c + v * s;
         const int64_t fy0 = cy - v * c - r * s;
-        int64_t first = std::max<int64_t>(0, int64_t(clip.left) - job.x);
-        int64_t last = std::min<int64_t>(2 * r, int64_t(clip.right) - job.x) - 1;
         Constrain(fx0, c, 0, sw * 65536 - 1, first, last);
         Constrain(fy0, s, 0, sh * 65536 - 1, first, last);
         if (first > last)
-            continue;
-        uint32_t* d = job.dest + (job.y + i) * job.destStride + job.x;
+            return;
         const int32_t n = int32_t(last - first + 1);
         const SmoothLine line{SourcePixels(job), job.sourceStride, job.sx, job.sy, job.sw, job.sh,
                               fx0 + first * c, fy0 + first * s, c, s};
         SampleSmoothLine(line, samples.data(), n);
         FastRow(params, d + first, samples.data(), n);
-    }
+    });
 }
 
 // ---- the loops ----

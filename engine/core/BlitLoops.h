@@ -70,7 +70,7 @@ struct BlitJob {
     const ScaledSource* scaled;  // set (fast forms only): source is null and rows are scaled on the way
 
     int32_t sx, sy, sw, sh;   // source rectangle inside the array
-    int32_t x, y;             // unrotated: top-left; rotated: the square's top-left
+    int64_t x, y;             // unrotated: top-left; rotated: the square's top-left
     double angle;
 
     double alpha;             // global alpha, already clamped to 0..1

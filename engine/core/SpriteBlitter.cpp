@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -27,6 +28,12 @@ const uint32_t* PixelsOf(const uint8_t* p)
 int64_t NearestStep(int64_t from, int64_t to)
 {
     return (from >= 2 && to >= 2) ? ((from - 1) * 1024) / (to - 1) : 0;
+}
+
+// Bilinear scaling step in 16.16.
+int64_t BilinearStep(int64_t from, int64_t to)
+{
+    return (from >= 2 && to >= 2) ? ((from - 1) * 65536) / (to - 1) : 0;
 }
 
 // The column map of nearest scaling: the array column of each scaled column.
@@ -78,8 +85,7 @@ void ScaleNearest32(const uint32_t* src, int64_t stride, int64_t sx, int64_t sy,
 void ScaleBilinear32(const SpriteSurface& source, int64_t sx, int64_t sy, int64_t sw, int64_t sh, uint32_t* out,
                      int64_t dw, int64_t dh)
 {
-    const int64_t stepX = (sw >= 2 && dw >= 2) ? ((sw - 1) * 65536) / (dw - 1) : 0;
-    const int64_t stepY = (sh >= 2 && dh >= 2) ? ((sh - 1) * 65536) / (dh - 1) : 0;
+    const int64_t stepX = BilinearStep(sw, dw), stepY = BilinearStep(sh, dh);
     if (gFastPaths) {
         for (int64_t y = 0; y < dh; ++y) {
             const SmoothLine line{source.pixels, source.width, int32_t(sx), int32_t(sy), int32_t(sw), int32_t(sh),
@@ -196,19 +202,20 @@ bool SpriteFastPathsEnabled()
 
 SpriteRect GetSpriteBounds(SpriteDrawRecord& drawRecord)
 {
-    SpriteRect r;
+    // in 64 bits, saturated to the 32-bit range
+    auto edge = [](int64_t v) {
+        return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    };
+    const int64_t cx = drawRecord.centreX, cy = drawRecord.centreY;
     if (drawRecord.angle == 0.0) {
-        r.left = drawRecord.centreX - (drawRecord.width + 1) / 2;
-        r.top = drawRecord.centreY - (drawRecord.height + 1) / 2;
-        r.right = r.left + drawRecord.width;
-        r.bottom = r.top + drawRecord.height;
-        return r;
+        const int64_t left = cx - (int64_t(drawRecord.width) + 1) / 2;
+        const int64_t top = cy - (int64_t(drawRecord.height) + 1) / 2;
+        return SpriteRect{edge(left), edge(top), edge(left + drawRecord.width), edge(top + drawRecord.height)};
     }
     if (drawRecord.halfDiagonal < 1)
         drawRecord.halfDiagonal = HalfDiagonal(drawRecord.width, drawRecord.height);
-    const int32_t h = drawRecord.halfDiagonal;
-    return SpriteRect{drawRecord.centreX - h, drawRecord.centreY - h, drawRecord.centreX + h,
-                      drawRecord.centreY + h};
+    const int64_t h = drawRecord.halfDiagonal;
+    return SpriteRect{edge(cx - h), edge(cy - h), edge(cx + h), edge(cy + h)};
 }
 
 SpriteRect ClipRectOf(const SpriteSurface& surface, const SpriteDrawRecord& drawRecord)
@@ -357,8 +364,8 @@ void DrawSprite(const SpriteSurface& surface, SpriteDrawRecord& drawRecord, Imag
         rowScaled.sh = int32_t(sh);
         rowScaled.bilinear = bilinear;
         if (bilinear) {
-            rowScaled.stepX = (sw >= 2 && dw >= 2) ? ((sw - 1) * 65536) / (dw - 1) : 0;
-            rowScaled.stepY = (sh >= 2 && dh >= 2) ? ((sh - 1) * 65536) / (dh - 1) : 0;
+            rowScaled.stepX = BilinearStep(sw, dw);
+            rowScaled.stepY = BilinearStep(sh, dh);
         } else {
             rowScaled.stepX = NearestStep(sw, dw);
             rowScaled.stepY = NearestStep(sh, dh);
@@ -366,12 +373,6 @@ void DrawSprite(const SpriteSurface& surface, SpriteDrawRecord& drawRecord, Imag
         }
         job.scaled = &rowScaled;
         job.source = nullptr;
-        job.sourceStride = int32_t(dw);
-        job.sourceRows = int32_t(dh);
-        job.sx = 0;
-        job.sy = 0;
-        job.sw = int32_t(dw);
-        job.sh = int32_t(dh);
     } else if (dw != sw || dh != sh) {
         if (indexed) {
             scaled = ScaleIndexedRegion(image.pixels, image.width, int(rows), sourceX, sourceY, int(sw), int(sh),
@@ -388,6 +389,9 @@ void DrawSprite(const SpriteSurface& surface, SpriteDrawRecord& drawRecord, Imag
             }
         }
         job.source = scaled.get();
+    }
+    if (dw != sw || dh != sh) {
+        // the scaled source is the rectangle (0, 0, width, height)
         job.sourceStride = int32_t(dw);
         job.sourceRows = int32_t(dh);
         job.sx = 0;
@@ -419,14 +423,14 @@ void DrawSprite(const SpriteSurface& surface, SpriteDrawRecord& drawRecord, Imag
     const bool alpha = (image.flags & IMAGE_FLAG_ALPHA) != 0;
     const bool keyed = (image.flags & IMAGE_FLAG_KEY) != 0;
     auto placeUnturned = [&] {
-        job.x = drawRecord.centreX - (drawRecord.width + 1) / 2;
-        job.y = drawRecord.centreY - (drawRecord.height + 1) / 2;
+        job.x = int64_t(drawRecord.centreX) - (int64_t(drawRecord.width) + 1) / 2;
+        job.y = int64_t(drawRecord.centreY) - (int64_t(drawRecord.height) + 1) / 2;
     };
     auto placeSquare = [&] {
-        if (drawRecord.halfDiagonal < 1)
+        if (drawRecord.halfDiagonal < 1)  // also for the invert loop at angle 0
             drawRecord.halfDiagonal = HalfDiagonal(drawRecord.width, drawRecord.height);
-        job.x = drawRecord.centreX - drawRecord.halfDiagonal;
-        job.y = drawRecord.centreY - drawRecord.halfDiagonal;
+        job.x = int64_t(drawRecord.centreX) - drawRecord.halfDiagonal;
+        job.y = int64_t(drawRecord.centreY) - drawRecord.halfDiagonal;
     };
 
     if ((drawRecord.flags & OBJ_FLAG_INVERT) && keyed) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -514,6 +515,22 @@ TEST(SpriteBlitterTest, EmptyAndOutsideSourcesDrawNothing)
             }
         }
     }
+    // Centres at the ends of the 32-bit range and oversized destinations: nothing drawn, no overflow.
+    for (double angle : {0.0, 30.0}) {
+        for (const SpriteDrawRecord& far :
+             {Placed(INT32_MAX, INT32_MIN, 1 << 16, 16, angle), Placed(INT32_MIN, INT32_MAX, 4, 4, angle),
+              Placed(4, 4, INT32_MAX, INT32_MAX, angle)}) {
+            Canvas c(8, 8);
+            SpriteDrawRecord r = far;
+            SpriteSurface s = c.Surface();
+            DrawSprite(s, r, img.record, 0, 0, 4, 4, 1.0, kNoColour);
+            EXPECT_EQ(c.px, std::vector<uint32_t>(64, 0)) << r.centreX << " " << r.width;
+        }
+    }
+    SpriteDrawRecord huge = Placed(INT32_MAX, 0, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(GetSpriteBounds(huge), (SpriteRect{INT32_MAX - (INT32_MAX / 2 + 1), -(INT32_MAX / 2 + 1), INT32_MAX,
+                                                 INT32_MAX / 2}));
+
     // Pixel memory shorter than the frame: only the rows that are there are read.
     TestImage shortImg = img;
     shortImg.record.pixels = shortImg.pixels.data();
@@ -636,6 +653,7 @@ TEST(SpriteBlitterTest, FastFormsMatchThePlainLoopsPixelForPixel)
     const uint32_t flagSets[] = {0, OBJ_FLAG_ONTO_OPAQUE, OBJ_FLAG_SMOOTH_ROTATE, OBJ_FLAG_INVERT,
                                  OBJ_FLAG_SMOOTH_SCALE, OBJ_FLAG_CLIP};
     const SimdLevel levels[] = {SimdLevel::Avx2, SimdLevel::Sse2, SimdLevel::Scalar};
+    int drawn = 0;  // cases that changed the destination: the comparison is not vacuous
     for (int iteration = 0; iteration < 1500; ++iteration) {
         const int w = pick(1, 40), h = pick(1, 30), kind = pick(0, 4);
         TestImage img;
@@ -680,6 +698,7 @@ TEST(SpriteBlitterTest, FastFormsMatchThePlainLoopsPixelForPixel)
             SpriteSurface s = plain.Surface();
             DrawSprite(s, rr, img.record, sx, sy, w - sx, h - sy, alpha, matte);
         }
+        drawn += plain.px != base.px;
         for (SimdLevel level : levels) {
             LimitSimdLevel(level);
             Canvas fast = base;
@@ -692,4 +711,5 @@ TEST(SpriteBlitterTest, FastFormsMatchThePlainLoopsPixelForPixel)
         }
         LimitSimdLevel(SimdLevel::Avx2);
     }
+    EXPECT_GT(drawn, 600);
 }
