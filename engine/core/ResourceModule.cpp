@@ -80,7 +80,7 @@ void ResourceModule::AddFileAt(NameKey* outKey, const std::string& diskPath, con
     if (outKey)
         *outKey = NameKey();
     // Only a file that opens is registered; it is opened again when it is read.
-    if (!OpenForReading(diskPath))
+    if (!platform::PathExists(diskPath, false) || !OpenForReading(diskPath))
         return;
     auto file = std::make_shared<ResourceFile>();
     file->diskPath = diskPath;

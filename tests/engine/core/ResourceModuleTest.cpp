@@ -206,6 +206,9 @@ TEST_F(ResourceModuleTest, FoldersRegisterTheirFilesOnly)
     EXPECT_EQ(module.HasResource(NameKey("deep.imge")), 0);
     EXPECT_EQ(module.AddFolder("res\\"), 2);
     EXPECT_EQ(module.AddFolder("missing"), 0);
+    NameKey folder{1, 2, 3};
+    module.AddFile(&folder, "res/sub");  // a folder is no file
+    EXPECT_TRUE(folder.IsZero());
 }
 
 TEST_F(ResourceModuleTest, FreeingForgetsAndClosesOwnFiles)
