@@ -1,0 +1,35 @@
+#pragma once
+// A glyph rasteriser for exact layout tests: every character but a space is a solid box
+// of its cell (cell width x font size) at full coverage, and every drawn character is
+// recorded with the font it was drawn in.
+
+#include "platform/GlyphRasterizer.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class BoxGlyphRasterizer : public GlyphRasterizer {
+public:
+    struct DrawnCharacter {
+        std::string bytes;
+        int cellWidth = 0;
+        GlyphFont font;
+    };
+
+    bool SelectFont(const GlyphFont& font) override;
+    void DrawCharacter(std::string_view character, int cellWidth, GlyphSurface surface) override;
+
+    const GlyphFont& CurrentFont() const { return font_; }
+    int FontsMade() const { return fontsMade_; }
+    const std::vector<DrawnCharacter>& Drawn() const { return drawn_; }
+    void ClearDrawn() { drawn_.clear(); }
+
+private:
+    GlyphFont font_;
+    int fontsMade_ = 0;
+    std::vector<DrawnCharacter> drawn_;
+};
+
+} // namespace platform
