@@ -22,24 +22,30 @@
 namespace platform {
 
 constexpr uint32_t MIDI_OK = 0;
-constexpr uint32_t MIDI_ERROR = 1;              // unspecified failure
-constexpr uint32_t MIDI_ERROR_ALLOCATED = 4;    // the stream is already open
-constexpr uint32_t MIDI_ERROR_INVALID_HANDLE = 5;  // the stream is not open
-constexpr uint32_t MIDI_ERROR_NO_DRIVER = 6;    // no output could be opened
-constexpr uint32_t MIDI_ERROR_UNPREPARED = 64;  // the header was not prepared
-constexpr uint32_t MIDI_ERROR_STILL_PLAYING = 65;  // the header is still queued
+constexpr uint32_t MIDI_ERROR = 1;                // unspecified failure
+constexpr uint32_t MIDI_ERROR_ALLOCATED = 4;      // the stream is already open
+constexpr uint32_t MIDI_ERROR_INVALID_HANDLE = 5; // the stream is not open
+constexpr uint32_t MIDI_ERROR_NO_DRIVER = 6;      // no output could be opened
+constexpr uint32_t MIDI_ERROR_UNPREPARED = 64;    // the header was not prepared
+constexpr uint32_t MIDI_ERROR_STILL_PLAYING = 65; // the header is still queued
 
 // One stream event is three 32-bit words {delta ticks, stream id (0), event word}.
 constexpr uint32_t MIDI_STREAM_EVENT_SIZE = 12;
 // Event types in the high byte of the event word.
-constexpr uint32_t MEVT_SHORTMSG = 0x00;  // low three bytes: status, data 1, data 2
-constexpr uint32_t MEVT_TEMPO = 0x01;     // low three bytes: microseconds per quarter note
+constexpr uint32_t MEVT_SHORTMSG = 0x00; // low three bytes: status, data 1, data 2
+constexpr uint32_t MEVT_TEMPO = 0x01;    // low three bytes: microseconds per quarter note
 constexpr uint32_t MEVT_NOP = 0x02;
 // The device reports the event through MOM_POSITIONCB once it has played it.
 constexpr uint32_t MEVT_F_CALLBACK = 0x40000000;
 
-inline uint32_t MidiEventType(uint32_t eventWord) { return (eventWord >> 24) & 0x3F; }
-inline uint32_t MidiEventParameter(uint32_t eventWord) { return eventWord & 0x00FFFFFF; }
+inline uint32_t MidiEventType(uint32_t eventWord)
+{
+    return (eventWord >> 24) & 0x3F;
+}
+inline uint32_t MidiEventParameter(uint32_t eventWord)
+{
+    return eventWord & 0x00FFFFFF;
+}
 
 // Header flags, kept by the device.
 constexpr uint32_t MIDI_HEADER_DONE = 0x1;
@@ -47,12 +53,12 @@ constexpr uint32_t MIDI_HEADER_PREPARED = 0x2;
 constexpr uint32_t MIDI_HEADER_QUEUED = 0x4;
 
 struct MidiHeader {
-    uint8_t* data = nullptr;     // the stream events
-    uint32_t bufferLength = 0;   // bytes the data block holds
-    uint32_t bytesRecorded = 0;  // bytes of events in it
+    uint8_t* data = nullptr;    // the stream events
+    uint32_t bufferLength = 0;  // bytes the data block holds
+    uint32_t bytesRecorded = 0; // bytes of events in it
     uint32_t flags = 0;
-    uint32_t offset = 0;         // offset of the event being reported by MOM_POSITIONCB
-    void* user = nullptr;        // the caller's
+    uint32_t offset = 0;  // offset of the event being reported by MOM_POSITIONCB
+    void* user = nullptr; // the caller's
 };
 
 enum class MidiCallbackMessage { MOM_OPEN, MOM_CLOSE, MOM_DONE, MOM_POSITIONCB };
@@ -91,6 +97,7 @@ public:
 // The device of the program: FluidSynth playing through the given General MIDI
 // SoundFont, on the named FluidSynth audio driver (empty: FluidSynth's default). Open
 // answers MIDI_ERROR_NO_DRIVER when the SoundFont or the audio output cannot be opened.
-std::unique_ptr<MidiDevice> CreateMidiDevice(const std::string& soundFontPath, const std::string& audioDriver = "");
+std::unique_ptr<MidiDevice> CreateMidiDevice(const std::string& soundFontPath,
+                                             const std::string& audioDriver = "");
 
-}  // namespace platform
+} // namespace platform

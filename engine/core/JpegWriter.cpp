@@ -24,7 +24,9 @@ struct ErrorManager {
     std::longjmp(errors->exit, 1);
 }
 
-void SilentMessage(j_common_ptr) {}
+void SilentMessage(j_common_ptr)
+{
+}
 
 // Compresses into the open file. Only plain C state lives here, as the error path
 // leaves by longjmp. Answers false when libjpeg reported an error.
@@ -51,8 +53,8 @@ bool Compress(FILE* file, const uint8_t* rgb, int width, int height, int quality
 
     const JDIMENSION rows = static_cast<JDIMENSION>(height);
     const JDIMENSION rowBytes = static_cast<JDIMENSION>(width) * 3;
-    JSAMPARRAY samples = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                   rowBytes, rows);
+    JSAMPARRAY samples =
+        (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, rowBytes, rows);
     // Source row j counts from the bottom; the file's first scan line is the top row.
     for (JDIMENSION j = 0; j < rows; ++j) {
         std::memcpy(samples[rows - 1 - j], rgb + static_cast<size_t>(j) * rowBytes, rowBytes);
@@ -70,7 +72,7 @@ bool Compress(FILE* file, const uint8_t* rgb, int width, int height, int quality
     return written == rows;
 }
 
-}  // namespace
+} // namespace
 
 uint8_t Expand5BitColour(uint32_t value)
 {

@@ -24,7 +24,7 @@ bool IsEndOfTrack(uint8_t status, uint8_t type)
     return status == 0xFF && type == META_END_OF_TRACK;
 }
 
-}  // namespace
+} // namespace
 
 MidiStreamPlayer::MidiStreamPlayer(platform::MidiDevice& device) : device_(device)
 {
@@ -38,10 +38,18 @@ MidiStreamPlayer::~MidiStreamPlayer()
     Stop(false);
 }
 
-void MidiStreamPlayer::OnError(uint32_t) {}
-void MidiStreamPlayer::OnParseError(int, const char*) {}
-void MidiStreamPlayer::OnOpen() {}
-void MidiStreamPlayer::OnClose() {}
+void MidiStreamPlayer::OnError(uint32_t)
+{
+}
+void MidiStreamPlayer::OnParseError(int, const char*)
+{
+}
+void MidiStreamPlayer::OnOpen()
+{
+}
+void MidiStreamPlayer::OnClose()
+{
+}
 
 uint32_t MidiStreamPlayer::GetTempo() const
 {
@@ -681,9 +689,8 @@ int MidiStreamPlayer::Stop(bool reprepare)
         if (outstanding_ == 0) {
             stopState_.store(MIDI_STATE_STOPPED);
         }
-        bool back = buffersReturned_.wait_for(guard, std::chrono::milliseconds(MIDI_STOP_WAIT_MS), [this] {
-            return stopState_.load() == MIDI_STATE_STOPPED;
-        });
+        bool back = buffersReturned_.wait_for(guard, std::chrono::milliseconds(MIDI_STOP_WAIT_MS),
+                                              [this] { return stopState_.load() == MIDI_STATE_STOPPED; });
         if (!back) {
             stopState_.store(MIDI_STATE_STOPPED);
         }

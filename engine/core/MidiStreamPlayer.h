@@ -23,25 +23,25 @@
 #include <vector>
 
 struct MidiStreamEvent {
-    uint32_t delta;     // ticks since the previous event
-    uint32_t streamId;  // always 0
-    uint32_t event;     // short message in the low three bytes, event type in the high byte
+    uint32_t delta;    // ticks since the previous event
+    uint32_t streamId; // always 0
+    uint32_t event;    // short message in the low three bytes, event type in the high byte
 };
 static_assert(sizeof(MidiStreamEvent) == platform::MIDI_STREAM_EVENT_SIZE);
 
 // Converter results.
 constexpr int32_t MIDI_CONVERT_OK = 0;
 constexpr int32_t MIDI_CONVERT_CORRUPT_TRACK = -101;
-constexpr int32_t MIDI_CONVERT_STUCK = -102;  // a read failed before
-constexpr int32_t MIDI_CONVERT_DONE = -103;   // every track ended and no looping
+constexpr int32_t MIDI_CONVERT_STUCK = -102; // a read failed before
+constexpr int32_t MIDI_CONVERT_DONE = -103;  // every track ended and no looping
 constexpr int32_t MIDI_CONVERT_BUFFER_FULL = -104;
 constexpr int32_t MIDI_CONVERT_META_SKIPPED = -105;
 
 // Stop states.
 constexpr uint32_t MIDI_STATE_NORMAL = 0;
 constexpr uint32_t MIDI_STATE_STOPPING = 100;
-constexpr uint32_t MIDI_STATE_STOPPED = 200;  // both buffers back (or the wait ran out)
-constexpr uint32_t MIDI_STATE_ENDING = 300;   // the last events are queued
+constexpr uint32_t MIDI_STATE_STOPPED = 200; // both buffers back (or the wait ran out)
+constexpr uint32_t MIDI_STATE_ENDING = 300;  // the last events are queued
 
 // The message a notify target gets when a volume controller has played: first parameter
 // the player, second (channel | volume * 65536).
@@ -110,20 +110,20 @@ private:
 
     struct Track {
         uint32_t flags = 0;
-        uint32_t length = 0;  // chunk length as stored
-        size_t start = 0;     // first event byte
-        size_t end = 0;       // one past the last byte, inside the file
-        size_t next = 0;      // next byte to read
+        uint32_t length = 0; // chunk length as stored
+        size_t start = 0;    // first event byte
+        size_t end = 0;      // one past the last byte, inside the file
+        size_t next = 0;     // next byte to read
         uint32_t nextTime = 0;
         uint8_t runningStatus = 0;
     };
 
     struct TrackEvent {
         uint32_t time = 0;
-        uint8_t status = 0;  // 0xFF for meta events
-        uint8_t data1 = 0;   // meta type for meta events
+        uint8_t status = 0; // 0xFF for meta events
+        uint8_t data1 = 0;  // meta type for meta events
         uint8_t data2 = 0;
-        std::vector<uint8_t> data;  // system-exclusive or meta bytes
+        std::vector<uint8_t> data; // system-exclusive or meta bytes
     };
 
     struct StreamBuffer {
@@ -165,14 +165,14 @@ private:
     MidiVolumeNotify notify_;
 
     // Stream state.
-    bool open_ = false;  // GUI thread only
+    bool open_ = false; // GUI thread only
     std::atomic<bool> playing_{false};
     std::atomic<bool> paused_{false};
     std::atomic<bool> loop_{false};
     std::atomic<uint32_t> stopState_{MIDI_STATE_NORMAL};
     std::atomic<bool> reprepareDue_{false};
     mutable std::mutex lock_;
-    std::condition_variable buffersReturned_;  // "Wait For Buffer Return"
+    std::condition_variable buffersReturned_; // "Wait For Buffer Return"
 
     // Converter and buffers (lock_).
     uint32_t currentTime_ = 0;
@@ -183,7 +183,7 @@ private:
     std::array<StreamBuffer, 2> buffers_;
     uint32_t nextRefill_ = 0;
     uint32_t givenBack_ = 0;
-    uint32_t outstanding_ = 0;  // buffers at the device
+    uint32_t outstanding_ = 0; // buffers at the device
     uint32_t status_ = 0;
     TrackEvent held_;
 };

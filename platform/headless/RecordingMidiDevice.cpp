@@ -304,4 +304,4 @@ void RecordingMidiDevice::FailCall(const std::string& name)
     failing_.push_back(name);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -73,4 +73,4 @@ private:
     std::vector<std::vector<Event>> queuedBuffers_;
 };
 
-}  // namespace platform
+} // namespace platform

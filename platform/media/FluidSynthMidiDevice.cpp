@@ -19,7 +19,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-void QuietLog(int, const char*, void*) {}
+void QuietLog(int, const char*, void*)
+{
+}
 
 class FluidSynthMidiDevice : public MidiDevice {
 public:
@@ -332,7 +334,7 @@ private:
             SteadyClock::time_point due = lastEvent_ + wait;
             if (SteadyClock::now() < due) {
                 wake_.wait_until(guard, due);
-                continue;  // anything may have changed meanwhile
+                continue; // anything may have changed meanwhile
             }
             lastEvent_ = due;
             uint32_t offset = position_;
@@ -369,10 +371,10 @@ private:
     bool open_ = false;
     bool running_ = false;
     bool quit_ = false;
-    bool fresh_ = true;  // Restart starts the clock anew
+    bool fresh_ = true; // Restart starts the clock anew
     uint32_t division_ = 96;
     uint32_t tempo_ = 500000;
-    uint32_t position_ = 0;  // next event in the front buffer
+    uint32_t position_ = 0; // next event in the front buffer
     SteadyClock::time_point lastEvent_;
     SteadyClock::time_point pausedAt_;
     std::deque<MidiHeader*> queue_;
@@ -380,11 +382,11 @@ private:
     void* instance_ = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<MidiDevice> CreateMidiDevice(const std::string& soundFontPath, const std::string& audioDriver)
 {
     return std::make_unique<FluidSynthMidiDevice>(soundFontPath, audioDriver);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -19,7 +19,7 @@ namespace {
 struct Decoded {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgb;  // top row first
+    std::vector<uint8_t> rgb; // top row first
 };
 
 Decoded DecodeJpeg(const std::string& diskPath)
@@ -111,9 +111,9 @@ TEST(JpegWriterTest, WrittenFileDecodesTheRightWayUp)
             bool red = (y < height / 2) != bottomUp;
             for (int x = 0; x < width; ++x) {
                 uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-                p[0] = red ? 0 : 255;  // blue
+                p[0] = red ? 0 : 255; // blue
                 p[1] = 0;
-                p[2] = red ? 255 : 0;  // red
+                p[2] = red ? 255 : 0; // red
             }
         }
         ScreenPixels screen{pixels.data(), width, height, 32, 0, bottomUp};
@@ -168,4 +168,4 @@ TEST(JpegWriterTest, FailuresReturnZero)
     EXPECT_FALSE(platform::PathExists(folder / "deep.jpg", false));
 }
 
-}  // namespace
+} // namespace

@@ -124,7 +124,7 @@ TEST_F(MidiStreamPlayerTest, RefusesBadHeadersAndChunks)
     Bytes smpte = MidiFile({TrackBody({{0, {0x90, 60, 100}}})}, 0xE728);
     cases.push_back({"SMPTE division", smpte});
     Bytes missingTrack = good;
-    missingTrack[11] = 2;  // two tracks announced, one present
+    missingTrack[11] = 2; // two tracks announced, one present
     cases.push_back({"track count past the end", missingTrack});
     Bytes shortHeader(good.begin(), good.begin() + 12);
     cases.push_back({"header cut short", shortHeader});
@@ -191,11 +191,11 @@ TEST_F(MidiStreamPlayerTest, OneByteMessagesWithAndWithoutRunningStatus)
 {
     ASSERT_EQ(player.Load(MidiFile({TrackBody({
                   {0, {0xC1, 0x05}},
-                  {1, {0x06}},        // running program change
-                  {1, {0xD2, 0x40}},  // channel pressure
-                  {1, {0x41}},        // running channel pressure
+                  {1, {0x06}},       // running program change
+                  {1, {0xD2, 0x40}}, // channel pressure
+                  {1, {0x41}},       // running channel pressure
                   {1, {0x93, 60, 90}},
-                  {1, {61, 91}},      // running note on
+                  {1, {61, 91}}, // running note on
               })})),
               1);
     ASSERT_EQ(player.Play(false), 1);
@@ -253,7 +253,8 @@ TEST_F(MidiStreamPlayerTest, MergesTracksAcrossBuffersKeepingEveryTime)
 
 TEST_F(MidiStreamPlayerTest, EndOfMusicPreparesAgainAndReplaysWithTheSameTiming)
 {
-    ASSERT_EQ(player.Load(MidiFile({TrackBody({{0, kTempo500000}, {5, {0x90, 60, 100}}, {7, {0x80, 60, 0}}})})), 1);
+    ASSERT_EQ(
+        player.Load(MidiFile({TrackBody({{0, kTempo500000}, {5, {0x90, 60, 100}}, {7, {0x80, 60, 0}}})})), 1);
     ASSERT_EQ(player.Play(false), 1);
     device.CompleteAll();
     EXPECT_EQ(player.IsPlaying(), 0);
@@ -287,7 +288,7 @@ TEST_F(MidiStreamPlayerTest, PlayAfterTheEndPreparesFirst)
     device.CompleteAll();
     ASSERT_EQ(player.IsPlaying(), 0);
     device.ClearPlayed();
-    ASSERT_EQ(player.Play(false), 1);  // no Service in between
+    ASSERT_EQ(player.Play(false), 1); // no Service in between
     EXPECT_EQ(player.IsPlaying(), 1);
     device.CompleteAll();
     ASSERT_EQ(ShortMessages(device.Played()).size(), 1u);
@@ -309,13 +310,13 @@ TEST_F(MidiStreamPlayerTest, LoopingKeepsPlaying)
 TEST_F(MidiStreamPlayerTest, PauseResumeAndStop)
 {
     ASSERT_EQ(player.Load(MidiFile({TrackBody({{2, {0x90, 60, 100}}})})), 1);
-    player.Pause();  // not playing: nothing
+    player.Pause(); // not playing: nothing
     EXPECT_EQ(device.CountCalls("Pause"), 0u);
     ASSERT_EQ(player.Play(false), 1);
     player.Pause();
     EXPECT_TRUE(player.IsPaused());
     EXPECT_FALSE(device.IsRunning());
-    ASSERT_EQ(player.Play(false), 1);  // play while paused resumes
+    ASSERT_EQ(player.Play(false), 1); // play while paused resumes
     EXPECT_FALSE(player.IsPaused());
     EXPECT_TRUE(device.IsRunning());
     player.Pause();
@@ -334,13 +335,14 @@ TEST_F(MidiStreamPlayerTest, PauseResumeAndStop)
 TEST_F(MidiStreamPlayerTest, VolumeControllerMapsToPercent)
 {
     std::vector<uint32_t> notices;
-    ASSERT_EQ(player.Load(MidiFile({TrackBody({{0, {0xB3, 7, 127}}, {1, {0xB5, 7, 64}}, {1, {0xB5, 10, 5}}})}),
-                          [&](uint32_t message, MidiStreamPlayer& from, uint32_t value) {
-                              EXPECT_EQ(message, MIDI_VOLUME_NOTIFY_MESSAGE);
-                              EXPECT_EQ(&from, &player);
-                              notices.push_back(value);
-                          }),
-              1);
+    ASSERT_EQ(
+        player.Load(MidiFile({TrackBody({{0, {0xB3, 7, 127}}, {1, {0xB5, 7, 64}}, {1, {0xB5, 10, 5}}})}),
+                    [&](uint32_t message, MidiStreamPlayer& from, uint32_t value) {
+                        EXPECT_EQ(message, MIDI_VOLUME_NOTIFY_MESSAGE);
+                        EXPECT_EQ(&from, &player);
+                        notices.push_back(value);
+                    }),
+        1);
     auto buffers = device.QueuedBuffers();
     ASSERT_GE(buffers[0].size(), 3u);
     EXPECT_EQ(buffers[0][0].word, 0x7F07B3u | platform::MEVT_F_CALLBACK);
@@ -359,7 +361,7 @@ TEST_F(MidiStreamPlayerTest, CorruptTrackEndsTheMusic)
     for (int i = 0; i < 200; ++i) {
         body.insert(body.end(), {0x01, 0x90, 60, 100});
     }
-    body.insert(body.end(), {0x01, 0xF4});  // undefined status byte
+    body.insert(body.end(), {0x01, 0xF4}); // undefined status byte
     ASSERT_EQ(player.Load(MidiFile({body})), 1);
     ASSERT_EQ(player.Play(false), 1);
     device.CompleteAll();
@@ -380,7 +382,7 @@ TEST_F(MidiStreamPlayerTest, TruncatedFilesStayInsideTheirBytes)
     };
     for (const Bytes& body : bodies) {
         Bytes file = MidiFile({body});
-        file[18] = 0x7F;  // chunk length 0x7Fxxxxxx
+        file[18] = 0x7F; // chunk length 0x7Fxxxxxx
         RecordingMidiDevice localDevice;
         RecordingPlayer local(localDevice);
         local.Load(file);
@@ -433,4 +435,4 @@ TEST_F(MidiStreamPlayerTest, BuffersReturnedOnAnotherThread)
     EXPECT_FALSE(device.IsOpen());
 }
 
-}  // namespace
+} // namespace

@@ -88,7 +88,7 @@ TEST_F(FluidSynthMidiDeviceTest, PlaysQueuedBuffersInOrderAndReportsFlaggedEvent
 {
     ASSERT_EQ(device_->SetTimeDivision(96), MIDI_OK);
     std::vector<uint8_t> first;
-    PutEvent(first, 0, (MEVT_TEMPO << 24) | 100000);  // fast: 96 ticks = 0.1 s
+    PutEvent(first, 0, (MEVT_TEMPO << 24) | 100000); // fast: 96 ticks = 0.1 s
     PutEvent(first, 0, 0x7F07B0 | MEVT_F_CALLBACK);
     PutEvent(first, 0, 0x643C90);
     std::vector<uint8_t> second;
@@ -121,7 +121,7 @@ TEST_F(FluidSynthMidiDeviceTest, PlaysQueuedBuffersInOrderAndReportsFlaggedEvent
 TEST_F(FluidSynthMidiDeviceTest, StopHandsBackWhatIsQueued)
 {
     std::vector<uint8_t> block;
-    PutEvent(block, 100000, 0x643C90);  // far in the future
+    PutEvent(block, 100000, 0x643C90); // far in the future
     MidiHeader header{block.data(), static_cast<uint32_t>(block.size()), static_cast<uint32_t>(block.size())};
     ASSERT_EQ(device_->PrepareHeader(header), MIDI_OK);
     ASSERT_EQ(device_->Out(header), MIDI_OK);
@@ -142,4 +142,4 @@ TEST(FluidSynthMidiDeviceOpenTest, MissingSoundFontRefusesToOpen)
     EXPECT_EQ(device->Out(header), MIDI_ERROR_INVALID_HANDLE);
 }
 
-}  // namespace
+} // namespace

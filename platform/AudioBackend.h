@@ -1,0 +1,63 @@
+#pragma once
+// Audio output for sounds played from memory (wav, ogg, mp3). A stream is one sound;
+// its handle is also its channel, so a stream plays on one channel at a time. GUI thread
+// only.
+//
+// The operations mirror the calls of the BASS library that the music module was written
+// against: Init = BASS_Init (default device, 44100 Hz), Start = BASS_Start, GetVolume and
+// SetVolume = BASS_GetVolume and BASS_SetVolume, StreamCreateFromMemory =
+// BASS_StreamCreateFile from memory, StreamFree = BASS_StreamFree, ChannelPlay =
+// BASS_ChannelPlay, ChannelPause = BASS_ChannelPause, ChannelStop = BASS_ChannelStop,
+// ChannelIsActive = BASS_ChannelIsActive, Stop = BASS_Stop, Free = BASS_Free. The module
+// also looked up, and never called, BASS_GetVersion, BASS_SampleGetChannel,
+// BASS_ChannelGetInfo, BASS_ChannelFlags, BASS_ChannelSetAttribute,
+// BASS_ChannelGetAttribute, BASS_ChannelIsSliding, BASS_ChannelGetData,
+// BASS_ChannelGetLength, BASS_ChannelGetPosition, BASS_ChannelSetPosition,
+// BASS_ChannelSeconds2Bytes, BASS_ChannelBytes2Seconds, BASS_SampleLoad and
+// BASS_SampleFree; nothing here stands for them.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+using AudioChannel = uint32_t; // 0: none
+
+// Answers of ChannelIsActive.
+constexpr uint32_t AUDIO_CHANNEL_STOPPED = 0; // stopped, ended or unknown
+constexpr uint32_t AUDIO_CHANNEL_PLAYING = 1;
+constexpr uint32_t AUDIO_CHANNEL_STALLED = 2;
+constexpr uint32_t AUDIO_CHANNEL_PAUSED = 3;
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+
+    // Opens the output; false when there is none (no device, no driver).
+    virtual bool Init(void* window) = 0;
+    virtual bool Start() = 0;
+    // Master volume, 0 to 1.
+    virtual float GetVolume() = 0;
+    virtual bool SetVolume(float volume) = 0;
+    // A stream of the sound in the bytes; 0 when they are not a sound it can decode. The
+    // bytes stay the caller's and must outlive the stream.
+    virtual AudioChannel StreamCreateFromMemory(const uint8_t* data, size_t length) = 0;
+    virtual bool StreamFree(AudioChannel stream) = 0;
+    // Starts the channel, or resumes it when paused; `restart` starts it from the
+    // beginning even when it is playing or paused. A stopped or ended channel starts
+    // from the beginning.
+    virtual bool ChannelPlay(AudioChannel channel, bool restart) = 0;
+    virtual bool ChannelPause(AudioChannel channel) = 0;
+    virtual bool ChannelStop(AudioChannel channel) = 0;
+    virtual uint32_t ChannelIsActive(AudioChannel channel) = 0;
+    // Stops every channel.
+    virtual void Stop() = 0;
+    // Frees every stream and closes the output.
+    virtual void Free() = 0;
+};
+
+// The program's backend, on SDL_mixer.
+std::unique_ptr<AudioBackend> CreateAudioBackend();
+
+} // namespace platform
