@@ -464,6 +464,15 @@ TEST(SpriteBlitterTest, IndexedPixelsReadThePaletteAndTheKey)
     Canvas e(1, 1, Pixel(1, 1, 1, 1));
     Draw(e, Placed(1, 1, 1, 1), edge, 1.0, kWhiteMatte);
     EXPECT_EQ(e.px[0], BlendColour(PaletteColour(10), 0xFFFFFF, 128) | 0xFF000000);
+    // Indexes past a short palette read black, never past the palette.
+    TestImage shortPalette = TestImage::Indexed(2, 1, {1, 200}, false, 256);
+    shortPalette.palette.resize(3 * 4);
+    shortPalette.record.palette = shortPalette.palette.data();
+    shortPalette.record.paletteCount = 4;
+    Canvas g(2, 1);
+    Draw(g, Placed(1, 1, 2, 1), shortPalette);
+    EXPECT_EQ(g.px, (std::vector<uint32_t>{PaletteColour(1), 0xFF000000}));
+
     // 1-byte pixels have no threshold: even 0xFF.. is passed.
     Canvas f(3, 1, Pixel(1, 1, 1, 1));
     Draw(f, Placed(2, 1, 3, 1), one, 0.5, 0xFF000000);
@@ -660,7 +669,7 @@ TEST(SpriteBlitterTest, FastFormsMatchThePlainLoopsPixelForPixel)
         if (kind <= 2) {
             std::vector<uint32_t> px(size_t(w * h));
             for (uint32_t& p : px) {
-                const int a = pick(0, 5);  // mostly the special alphas 0 and 255, runs of them too
+                const int a = pick(0, 5);  // mostly alpha 0 or 255, in runs too
                 p = uint32_t(rng()) & 0x00FFFFFF;
                 p |= uint32_t(a == 0 ? 0 : a <= 2 ? 255 : pick(1, 254)) << 24;
             }
