@@ -1,10 +1,12 @@
 #include "framework/net/KvlUtil.h"
 
 #include "platform/Clock.h"
+#include "platform/NetworkInfo.h"
 #include "platform/RandomSource.h"
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 int IntLog2(int n)
 {
@@ -58,4 +60,71 @@ bool MakeRandomHexId(char text[32])
     text[30] = '\0';
     text[31] = '\0';
     return true;
+}
+
+void TruncateWithDots(std::string_view text, char* out, size_t n)
+{
+    size_t length = text.size();
+    if (length <= n) {
+        if (length > 0)
+            std::memcpy(out, text.data(), length);
+        if (length < n)
+            out[length] = '\0';
+        return;
+    }
+    if (length < 5 || n < 3)
+        return;
+    // Whole characters while fewer than n - 4 bytes are taken: k is n - 4 or n - 3.
+    size_t limit = n >= 4 ? n - 4 : 0;
+    size_t taken = 0;
+    while (taken < limit) {
+        unsigned char c = static_cast<unsigned char>(text[taken]);
+        taken += c > 0x80 ? 2 : 1;
+    }
+    if (taken == limit && n >= 4) {
+        unsigned char next = static_cast<unsigned char>(text[limit]);
+        if (next <= 0x80) {
+            std::memcpy(out, text.data(), n - 3);
+            std::memcpy(out + n - 3, "..", 3);
+        } else {
+            std::memcpy(out, text.data(), n - 2);
+            std::memcpy(out + n - 2, ".", 2);
+        }
+        return;
+    }
+    std::memcpy(out, text.data(), n - 3);
+    std::memcpy(out + n - 3, "..", 3);
+}
+
+uint32_t GetProductTypeFlags()
+{
+    return kOsProductWorkstation;
+}
+
+void GetOsFlags(uint32_t& flags)
+{
+    static const uint32_t cached = 0x200000u | GetProductTypeFlags();
+    flags = cached;
+}
+
+int ReadMacAddresses(unsigned char* out, size_t size)
+{
+    return ReadMacAddresses(out, size, platform::SystemNetworkInfo());
+}
+
+int ReadMacAddresses(unsigned char* out, size_t size, platform::NetworkInfo& network)
+{
+    std::vector<platform::MacAddress> addresses;
+    if (!network.ReadEthernetAddresses(addresses))
+        return -1;
+    int count = 0;
+    size_t used = 0;
+    for (const platform::MacAddress& address : addresses) {
+        if (size - used < address.size())
+            break;
+        std::memcpy(out + used, address.data(), address.size());
+        used += address.size();
+        ++count;
+    }
+    return count;
 }

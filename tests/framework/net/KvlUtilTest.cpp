@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/headless/FixedNetworkInfo.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,79 @@ TEST(CriticalSection, ScopedLockIsRecursiveAndReleases)
     bool got = false;
     std::thread([&] { got = cs.TryEnter(); if (got) cs.Leave(); }).join();
     EXPECT_TRUE(got);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KvlUtil, TruncateWithDotsKeepsWholeCharacters)
+{
+    struct Case {
+        const char* text;
+        size_t n;
+        const char* result;
+    } cases[] = {
+        {"abcdefgh", 6, "abc.."},
+        {"abc", 6, "abc"},
+        {"abcdef", 6, "abcdef"},      // fits exactly: no zero added, checked below
+        {"abcdefghij", 8, "abcde.."},
+        // a two-byte character at n - 4 is kept whole with one dot
+        {"ab\xC4\xE3xyzw", 6, "ab\xC4\xE3."},
+        // a two-byte character across n - 4 makes k = n - 3
+        {"a\xC4\xE3xyzw", 5, "a\xC4\xE3"},
+        {"a\xC4\xE3xyzw", 6, "a\xC4\xE3.."},
+        {"abcdefgh", 3, ".."},
+        {"abcdefgh", 4, "a.."},
+    };
+    for (const Case& c : cases) {
+        char out[32];
+        std::memset(out, '#', sizeof out);
+        TruncateWithDots(c.text, out, c.n);
+        EXPECT_EQ(std::string(out, std::strlen(c.result)), c.result) << c.text << " " << c.n;
+        if (std::strlen(c.text) > c.n) {
+            EXPECT_EQ(out[c.n - 1], '\0') << c.text << " " << c.n;
+        }
+        EXPECT_EQ(out[c.n], '#') << "wrote past n: " << c.text << " " << c.n;
+    }
+    char out[8];
+    std::memset(out, '#', sizeof out);
+    TruncateWithDots("abcd", out, 3);  // longer than n but shorter than 5: nothing
+    TruncateWithDots("abcdefgh", out, 2);
+    EXPECT_EQ(out[0], '#');
+}
+
+TEST(KvlUtil, OsFlagsAreAModernWorkstation)
+{
+    uint32_t flags = 0;
+    GetOsFlags(flags);
+    EXPECT_EQ(flags, kOsFlagsModernWorkstation);
+    EXPECT_GE(flags, 16u);
+    EXPECT_EQ(flags & 0xF0000u, kOsProductWorkstation);
+}
+
+TEST(KvlUtil, ReadMacAddressesCopiesWhileTheyFit)
+{
+    platform::FixedNetworkInfo none;
+    unsigned char out[128];
+    EXPECT_EQ(ReadMacAddresses(out, sizeof out, none), 0);
+
+    platform::FixedNetworkInfo three;
+    three.addresses = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}, {13, 14, 15, 16, 17, 18}};
+    std::memset(out, 0, sizeof out);
+    EXPECT_EQ(ReadMacAddresses(out, 13, three), 2);
+    EXPECT_EQ(out[11], 12);
+    EXPECT_EQ(out[12], 0);
+    EXPECT_EQ(ReadMacAddresses(out, sizeof out, three), 3);
+
+    platform::FixedNetworkInfo broken;
+    broken.readable = false;
+    EXPECT_EQ(ReadMacAddresses(out, sizeof out, broken), -1);
+
+    // The real machine: a count, never more than fits.
+    int count = ReadMacAddresses(out, sizeof out);
+    EXPECT_GE(count, 0);
+    EXPECT_LE(count, 21);
 }
 
 }  // namespace

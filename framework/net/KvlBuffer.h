@@ -1,0 +1,45 @@
+#pragma once
+// The library's growable byte buffer. Capacity grows to the requested size rounded
+// up to a multiple of 1024 bytes and never shrinks.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class CKvlBuffer {
+public:
+    static constexpr size_t kStep = 1024;
+
+    CKvlBuffer() = default;
+    virtual ~CKvlBuffer() = default;
+    CKvlBuffer(const CKvlBuffer&) = delete;
+    CKvlBuffer& operator=(const CKvlBuffer&) = delete;
+
+    // Holds nothing afterwards; at least 1024 bytes stay reserved.
+    void Clear();
+    size_t GetSize() const { return size_; }
+    size_t GetCapacity() const { return capacity_; }
+    // The byte at the offset; null without storage or past the bytes held.
+    uint8_t* GetData(size_t offset = 0);
+    const uint8_t* GetData(size_t offset = 0) const;
+
+    // Add n bytes at the end or the front; return n (0 when the size would overflow).
+    size_t Append(const void* bytes, size_t n);
+    size_t Prepend(const void* bytes, size_t n);
+    // Drops min(n, size) bytes from the front; nothing when n exceeds the capacity.
+    void Consume(size_t n);
+    // Copies min(n, size) bytes from the front into out and drops them; returns the
+    // count, 0 (nothing copied) when n exceeds the capacity.
+    size_t ReadFront(void* out, size_t n);
+    // Grows the capacity to n rounded up to 1024, keeping the content; false when
+    // n is too large to round.
+    bool Reserve(size_t n);
+
+    // Replaces the content.
+    void Assign(const void* bytes, size_t n);
+
+private:
+    std::unique_ptr<uint8_t[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
