@@ -15,8 +15,8 @@ namespace {
 
 // Images larger than this many pixels a frame, or this many bytes of 32-bit pixels in
 // all frames, are refused before the library allocates anything for them.
-constexpr uint64_t kMaxPixels = uint64_t{1} << 24;
-constexpr uint64_t kMaxDecodedBytes = uint64_t{1} << 28;
+constexpr uint64_t kMaxPixels = uint64_t{1} << 22;
+constexpr uint64_t kMaxDecodedBytes = uint64_t{1} << 27;
 
 uint32_t Le16(const uint8_t* p)
 {
@@ -152,6 +152,22 @@ DeclaredSize ReadDeclaredSize(const uint8_t* d, size_t n, ImageFormat format)
         break;
     }
     return size;
+}
+
+// Header fields the library's PCX reader trusts: only the layouts it reads correctly.
+bool PcxHeaderSound(const uint8_t* d, size_t n)
+{
+    if (n < 128 || d[0] != 10 || d[2] > 1 || Le16(d + 8) < Le16(d + 4) || Le16(d + 10) < Le16(d + 6))
+        return false;
+    const uint32_t bits = d[3];
+    const uint32_t planes = d[65];
+    const uint32_t bytesPerLine = Le16(d + 66);
+    const uint32_t width = ((Le16(d + 8) - Le16(d + 4)) & 0xFFFF) + 1;
+    const bool layout = (bits == 1 && planes >= 1 && planes <= 4) || (bits == 8 && (planes == 1 || planes == 3)) ||
+                        ((bits == 2 || bits == 4) && planes == 1);
+    // A line holds its pixels and at most the padding to an even count (and one more).
+    const uint32_t needed = (width * bits + 7) / 8;
+    return layout && bytesPerLine >= needed && bytesPerLine <= needed + 2;
 }
 
 bool DeclaredSizeAllowed(const DeclaredSize& size)
@@ -314,6 +330,8 @@ public:
         if (loader == nullptr || data == nullptr || length == 0 || length > size_t(INT_MAX))
             return false;
         if (!DeclaredSizeAllowed(ReadDeclaredSize(data, length, format)))
+            return false;
+        if (format == ImageFormat::Pcx && !PcxHeaderSound(data, length))
             return false;
         InitOnce();
         if (format == ImageFormat::Gif) {
