@@ -1,6 +1,7 @@
 // Inner loops of the sprite blitter: the unrotated, nearest rotated and smooth rotated
-// walks, each with the plain per-pixel form and a fast form (SIMD rows for the unrotated
-// loops, exact column spans for the rotated ones) that writes the same pixels.
+// walks, each with the plain per-pixel form and a fast form that writes the same pixels:
+// SIMD rows for the unrotated loops; for the rotated ones, exact column spans whose
+// samples are gathered and then drawn by the same SIMD rows.
 
 #include "engine/core/BlitLoops.h"
 
