@@ -160,11 +160,18 @@ private:
             FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
             FT_Outline_Transform(&slot->outline, &shear);
         }
-        // Narrow a glyph whose advance is wider than the cell the layout gives it.
-        const long advance = slot->advance.x + strength;
-        if (advance > static_cast<long>(cellWidth) * 64 && advance > 0) {
-            const FT_Fixed scale =
-                static_cast<FT_Fixed>(static_cast<long long>(cellWidth) * 64 * 0x10000 / advance);
+        // Narrow a glyph that is wider than the cell the layout gives it, and move one that
+        // starts left of the cell into it.
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        if (box.xMin < 0) {
+            FT_Outline_Translate(&slot->outline, -box.xMin, 0);
+            box.xMax -= box.xMin;
+            box.xMin = 0;
+        }
+        const long cell = static_cast<long>(cellWidth) * 64;
+        if (box.xMax > cell && cell > 0) {
+            const FT_Fixed scale = static_cast<FT_Fixed>(static_cast<long long>(cell) * 0x10000 / box.xMax);
             FT_Matrix narrow{scale, 0, 0, 0x10000};
             FT_Outline_Transform(&slot->outline, &narrow);
         }
