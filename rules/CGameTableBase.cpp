@@ -101,69 +101,7 @@ int CGameTableBase::ConfigFixedMode() const
     return config_->Field(kConfigFixedMode);
 }
 
-void CGameTableBase::Reset(bool full)
-{
-    const uint32_t now = Now();
-    if (full) {
-        players_.clear();  // seat pointers and looker-on entries are reset below
-        for (auto& lookers : lookersOn_)
-            lookers.clear();
-        for (int seat = 0; seat < kMaxSeats; ++seat) {
-            seatPlayer_[seat] = nullptr;
-            property_[seat] = 0;
-            second_[seat] = 0;
-            side_[seat] = -1;
-            leaveTick_[seat] = 0;
-            leftOnce_[seat] = false;
-            notReady_[seat] = 0;
-        }
-        host_ = 0;
-        hostChanged_ = false;
-        allHave2_ = allHave4_ = allHave4000_ = false;
-        *params_ = BoutParams{};
-        baseScore_ = 0;
-        baseSilver_ = 0;
-        firstBout_ = false;
-        boutCounter_ = 0;
-        leadSeat_ = 0;
-        lastDealValue_ = 0;
-        tableStartTick_ = now;
-        madeUpNames_.reset();
-        madeUpPairs_.reset();
-    }
-    std::memset(dealId_, 0, sizeof dealId_);
-    status_ = 0;
-    statusTick_ = now;
-    turnSeat_ = -1;
-    lastActivity_ = 0;
-    turnStart_ = 0;
-    turnStarted_ = false;
-    boutStartTick_ = 0;
-    boutStarted_ = false;
-    turnTimeoutMs_ = 0;
-    for (int seat = 0; seat < kMaxSeats; ++seat) {
-        thinkingMs_[seat] = 0;
-        seatTurnStart_[seat] = 0;
-        seatHadTurn_[seat] = false;
-        events_[seat] = 0;
-        state_[seat] = 0;
-        subsidy_[seat] = 0;
-        for (bool& agreed : agreement_[seat])
-            agreed = false;
-    }
-    endCode_ = 0;
-    extraResult_ = -1;
-    countdownStart_ = 0;
-    countdownSeconds_ = 0;
-    std::memset(seatCopies_.get(), 0, sizeof(SeatCopy) * kMaxSeats);
-    {
-        ScopedLock lock(onlineLock_);
-        onlineRecord_.reset();
-    }
-    boutStartSeconds_ = 0;
-}
-
-void CGameTableBase::ClearTableState()
+void CGameTableBase::ClearBoutFields()
 {
     allHave2_ = allHave4_ = allHave4000_ = false;
     *params_ = BoutParams{};
@@ -173,7 +111,10 @@ void CGameTableBase::ClearTableState()
     boutCounter_ = 0;
     leadSeat_ = 0;
     tableStartTick_ = Now();
+}
 
+void CGameTableBase::ClearDealFields(bool keepSeatStates)
+{
     status_ = 0;
     statusTick_ = Now();
     turnSeat_ = -1;
@@ -189,6 +130,8 @@ void CGameTableBase::ClearTableState()
         seatHadTurn_[seat] = false;
         events_[seat] = 0;
         subsidy_[seat] = 0;
+        if (!keepSeatStates)
+            state_[seat] = 0;
         for (bool& agreed : agreement_[seat])
             agreed = false;
     }
@@ -197,6 +140,42 @@ void CGameTableBase::ClearTableState()
     countdownStart_ = 0;
     countdownSeconds_ = 0;
     boutStartSeconds_ = 0;
+}
+
+void CGameTableBase::Reset(bool full)
+{
+    if (full) {
+        players_.clear();  // seat pointers and looker-on entries are reset below
+        for (auto& lookers : lookersOn_)
+            lookers.clear();
+        for (int seat = 0; seat < kMaxSeats; ++seat) {
+            seatPlayer_[seat] = nullptr;
+            property_[seat] = 0;
+            second_[seat] = 0;
+            side_[seat] = -1;
+            leaveTick_[seat] = 0;
+            leftOnce_[seat] = false;
+            notReady_[seat] = 0;
+        }
+        host_ = 0;
+        hostChanged_ = false;
+        ClearBoutFields();
+        lastDealValue_ = 0;
+        madeUpNames_.reset();
+        madeUpPairs_.reset();
+    }
+    std::memset(dealId_, 0, sizeof dealId_);
+    ClearDealFields(false);
+    std::memset(seatCopies_.get(), 0, sizeof(SeatCopy) * kMaxSeats);
+    ScopedLock lock(onlineLock_);
+    onlineRecord_.reset();
+}
+
+void CGameTableBase::ClearTableState()
+{
+    // Players, seats, their state words and the deal id stay.
+    ClearBoutFields();
+    ClearDealFields(true);
 }
 
 // ---- Per-seat accessors.
@@ -331,30 +310,27 @@ int CGameTableBase::SeatsNotOfSide(int side, int* out) const
     return n;
 }
 
-int CGameTableBase::NextSeatSameSide(int seat) const
+int CGameTableBase::NextSeatBySide(int seat, bool sameSide) const
 {
     if (!ValidSeat(seat))
         return -1;
     int next = seat;
     for (int i = 1; i < seats_; ++i) {
         next = PreviousSeat(next);
-        if (side_[next] == side_[seat])
+        if ((side_[next] == side_[seat]) == sameSide)
             return next;
     }
     return -1;
 }
 
+int CGameTableBase::NextSeatSameSide(int seat) const
+{
+    return NextSeatBySide(seat, true);
+}
+
 int CGameTableBase::NextSeatOtherSide(int seat) const
 {
-    if (!ValidSeat(seat))
-        return -1;
-    int next = seat;
-    for (int i = 1; i < seats_; ++i) {
-        next = PreviousSeat(next);
-        if (side_[next] != side_[seat])
-            return next;
-    }
-    return -1;
+    return NextSeatBySide(seat, false);
 }
 
 void CGameTableBase::EachSeatOwnSide()
@@ -374,15 +350,20 @@ int CGameTableBase::SetFirstBoutMark(int* boutCounter)
 
 // ---- Turn.
 
-void CGameTableBase::SetTurn(int seat, int seconds)
+void CGameTableBase::MoveTurn(int seat, uint32_t now)
 {
-    const uint32_t now = Now();
     if (ValidSeat(turnSeat_) && turnStarted_)
         thinkingMs_[turnSeat_] += static_cast<uint32_t>(now - turnStart_);
     turnSeat_ = seat;
     turnStart_ = now;
     turnStarted_ = true;
     lastActivity_ = now;
+}
+
+void CGameTableBase::SetTurn(int seat, int seconds)
+{
+    const uint32_t now = Now();
+    MoveTurn(seat, now);
     if (ValidSeat(seat)) {
         seatTurnStart_[seat] = now;
         seatHadTurn_[seat] = true;
@@ -393,15 +374,8 @@ void CGameTableBase::SetTurn(int seat, int seconds)
 
 void CGameTableBase::SetTurnSeat(int seat)
 {
-    if (seat == turnSeat_)
-        return;
-    const uint32_t now = Now();
-    if (ValidSeat(turnSeat_) && turnStarted_)
-        thinkingMs_[turnSeat_] += static_cast<uint32_t>(now - turnStart_);
-    turnSeat_ = seat;
-    turnStart_ = now;
-    turnStarted_ = true;
-    lastActivity_ = now;
+    if (seat != turnSeat_)
+        MoveTurn(seat, Now());
 }
 
 void CGameTableBase::StampTurnClock()

@@ -328,6 +328,10 @@ protected:
     void ApplySilverRules(DealResultBase& result);
     void BuildBaseResult(DealResultBase& result);
     void CopyTitle(int level, char* out) const;
+    void ClearBoutFields();
+    void MoveTurn(int seat, uint32_t now);
+    int NextSeatBySide(int seat, bool sameSide) const;
+    void ClearDealFields(bool keepSeatStates);
 
     // identity
     int roomId_ = -1;
