@@ -13,10 +13,10 @@ public:
 
     // The card model's view of the rules object: the level face lives in the own
     // table record, which is made on first use.
-    virtual void SetLevelFace(int face);
-    virtual int GetLevelFace();
+    void SetLevelFace(int face) override;
+    int GetLevelFace() override;
 
-    virtual void EnsureTableRecord();
+    void EnsureTableRecord() override;
     TableSnapshot* OwnRecord();
     // The record from its game part on (byte 532).
     unsigned char* OwnGamePart();

@@ -4,8 +4,12 @@
 
 #include "rules/CardCombo.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+
+// The records are read and written in place: the host must be little-endian.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr int kSeats = 4;
 constexpr int kSeatWords = 8;
@@ -245,6 +249,10 @@ static_assert(offsetof(PlayRecord, play) == 48);
 
 // The size of a play request with count card entries (64 + 4 x count bytes).
 size_t PlayRequestSize(int count);
+// Reads a play request as it arrives (cut after its used card entries): every card
+// entry not received in full reads -1, bytes beyond 320 are ignored. False (and an
+// empty record with every card entry -1) when the first 64 bytes are missing.
+bool ReadPlayRequest(const unsigned char* bytes, size_t size, PlayRecord& out);
 
 struct PassRecord {
     int32_t reserved0[2];    // 0
@@ -260,6 +268,10 @@ static_assert(sizeof(PassRecord) == 36);
 static_assert(offsetof(PassRecord, seat) == 8);
 static_assert(offsetof(PassRecord, nextSeat) == 16);
 static_assert(offsetof(PassRecord, nextSeconds) == 32);
+
+// Reads a pass request; missing bytes read as 0. False when the seat (bytes 8..11)
+// is missing.
+bool ReadPassRequest(const unsigned char* bytes, size_t size, PassRecord& out);
 
 // A bid as the layer's bidding reads it.
 struct BidRecord {

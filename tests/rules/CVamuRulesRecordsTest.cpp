@@ -145,3 +145,56 @@ TEST_F(Records, TableInformationCarriesTheHistory)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TableRecordLayouts, PlayRequestsReadFromCutAndShortBytes)
+{
+    PlayRecord sent{};
+    sent.seat = 2;
+    sent.play.type = 0x2;
+    sent.play.count = 64;  // claims more cards than it carries
+    for (int i = 0; i < 64; ++i)
+        sent.play.cards[i] = i;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&sent);
+
+    PlayRecord got;
+    ASSERT_TRUE(ReadPlayRequest(bytes, PlayRequestSize(2) + 3, got));  // the third entry is cut
+    EXPECT_EQ(got.seat, 2);
+    EXPECT_EQ(got.play.count, 64);
+    EXPECT_EQ(got.play.cards[1], 1);
+    EXPECT_EQ(got.play.cards[2], -1);
+    EXPECT_EQ(got.play.cards[63], -1);
+    ASSERT_TRUE(ReadPlayRequest(bytes, 10'000, got));
+    EXPECT_EQ(got.play.cards[63], 63);
+    EXPECT_FALSE(ReadPlayRequest(bytes, 63, got));
+    EXPECT_EQ(got.seat, 0);
+    EXPECT_EQ(got.play.cards[0], -1);
+    EXPECT_FALSE(ReadPlayRequest(nullptr, 320, got));
+
+    PassRecord pass;
+    EXPECT_FALSE(ReadPassRequest(bytes, 11, pass));
+    ASSERT_TRUE(ReadPassRequest(bytes, 12, pass));
+    EXPECT_EQ(pass.seat, 0);  // byte 8 of the play record: its table number
+    EXPECT_EQ(pass.nextSeconds, 0);
+}
+
+}  // namespace
+
+// A cut request that claims more cards than it carries is refused by the table.
+TEST_F(Records, ACutRequestIsRefused)
+{
+    StartFirstDeal();
+    const int seat = table_.TurnSeat();
+    int hand[27];
+    Hand(seat, hand);
+    PlayRecord play = Request(seat, {hand[0]}, 0x1);
+    ASSERT_TRUE(table_.ValidatePlay(play));
+    play.play.count = 2;
+    PlayRecord got;
+    ASSERT_TRUE(ReadPlayRequest(reinterpret_cast<const unsigned char*>(&play), PlayRequestSize(1), got));
+    EXPECT_FALSE(table_.ValidatePlay(got));
+    play.play.count = 1;
+    ASSERT_TRUE(ReadPlayRequest(reinterpret_cast<const unsigned char*>(&play), PlayRequestSize(1), got));
+    EXPECT_TRUE(table_.ValidatePlay(got));
+}
