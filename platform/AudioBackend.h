@@ -2,19 +2,6 @@
 // Audio output for sounds played from memory (wav, ogg, mp3). A stream is one sound;
 // its handle is also its channel, so a stream plays on one channel at a time. GUI thread
 // only.
-//
-// The operations mirror the calls of the BASS library that the music module was written
-// against: Init = BASS_Init (default device, 44100 Hz), Start = BASS_Start, GetVolume and
-// SetVolume = BASS_GetVolume and BASS_SetVolume, StreamCreateFromMemory =
-// BASS_StreamCreateFile from memory, StreamFree = BASS_StreamFree, ChannelPlay =
-// BASS_ChannelPlay, ChannelPause = BASS_ChannelPause, ChannelStop = BASS_ChannelStop,
-// ChannelIsActive = BASS_ChannelIsActive, Stop = BASS_Stop, Free = BASS_Free. The module
-// also looked up, and never called, BASS_GetVersion, BASS_SampleGetChannel,
-// BASS_ChannelGetInfo, BASS_ChannelFlags, BASS_ChannelSetAttribute,
-// BASS_ChannelGetAttribute, BASS_ChannelIsSliding, BASS_ChannelGetData,
-// BASS_ChannelGetLength, BASS_ChannelGetPosition, BASS_ChannelSetPosition,
-// BASS_ChannelSeconds2Bytes, BASS_ChannelBytes2Seconds, BASS_SampleLoad and
-// BASS_SampleFree; nothing here stands for them.
 
 #include <cstddef>
 #include <cstdint>

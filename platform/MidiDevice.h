@@ -6,13 +6,6 @@
 // No device lock is held during a callback; the callback may queue buffers with Out but
 // must make no other call of the device.
 //
-// The operations follow the stream calls of the multimedia interface the player was
-// designed on: Open = midiStreamOpen (one device, CALLBACK_FUNCTION), SetTimeDivision =
-// midiStreamProperty (MIDIPROP_SET | MIDIPROP_TIMEDIV), PrepareHeader and
-// UnprepareHeader = midiOutPrepareHeader and midiOutUnprepareHeader, Out = midiStreamOut,
-// Restart = midiStreamRestart, Pause = midiStreamPause, Stop = midiStreamStop, Reset =
-// midiOutReset, Close = midiStreamClose.
-//
 // Results: 0 on success, otherwise one of the MIDI_ERROR codes.
 
 #include <cstdint>
