@@ -1,0 +1,112 @@
+#include "framework/net/ChannelKeyTable.h"
+
+#include "framework/net/KvlLog.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+const char* const kShippedKeys[kChannelKeyCount] = {
+    "c09683d495dcfde34e0b53126e5a9462",
+    "6b044b2cade27132e871d90204b64763",
+    "1b4872b358c7266c124d6b1c3461ff7a",
+    "836d394b0e7bbb0c413d0c3932e97dc0",
+};
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseKey(const std::string& hex, ChannelKeyTable::Entry& entry)
+{
+    entry.fill(0);
+    if (hex.size() != kChannelKeyBytes * 2)
+        return false;
+    for (size_t i = 0; i < kChannelKeyBytes; ++i) {
+        int high = HexValue(hex[2 * i]);
+        int low = HexValue(hex[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        entry[i] = static_cast<uint8_t>(high * 16 + low);
+    }
+    return true;
+}
+
+std::string KeyName(int index)
+{
+    return "Key" + std::to_string(index);
+}
+
+}  // namespace
+
+ChannelKeyTable ChannelKeyTable::Defaults()
+{
+    ChannelKeyTable table;
+    for (const char* hex : kShippedKeys) {
+        Entry entry;
+        ParseKey(hex, entry);
+        table.entries_.push_back(entry);
+    }
+    return table;
+}
+
+bool ChannelKeyTable::Load(ChannelKeyTable& out, std::string& error)
+{
+    ChannelKeyTable table;
+    for (int i = 0; i < kChannelKeyCount; ++i) {
+        std::string hex = platform::IniGetString(kChannelKeyIniName, kChannelKeySection, KeyName(i), kShippedKeys[i]);
+        Entry entry;
+        if (!ParseKey(hex, entry)) {
+            error = std::string(kChannelKeyIniName) + ": " + KeyName(i) + " is not 32 hexadecimal digits";
+            return false;
+        }
+        table.entries_.push_back(entry);
+    }
+    out = std::move(table);
+    return true;
+}
+
+const ChannelKeyTable& ChannelKeyTable::Process()
+{
+    static const ChannelKeyTable table = [] {
+        ChannelKeyTable loaded;
+        std::string error;
+        if (!Load(loaded, error))
+            KvlLogWrite("%s", error.c_str());  // the reason only, never a key
+        return loaded;
+    }();
+    return table;
+}
+
+const uint8_t* ChannelKeyTable::Key(int index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return entries_[static_cast<size_t>(index)].data();
+}
+
+std::string ChannelKeyIniDefaultContent()
+{
+    std::string text = "; Cipher keys of the game channel, picked by index (the game server uses Key2).\r\n";
+    text += "[";
+    text += kChannelKeySection;
+    text += "]\r\n";
+    for (int i = 0; i < kChannelKeyCount; ++i)
+        text += KeyName(i) + "=" + kShippedKeys[i] + "\r\n";
+    return text;
+}
+
+bool WriteDefaultChannelKeyIni()
+{
+    std::string path = platform::ResolvePath(kChannelKeyIniName);
+    if (platform::PathExists(path, false))
+        return true;
+    return platform::WriteWholeFile(path, ChannelKeyIniDefaultContent());
+}
