@@ -126,3 +126,51 @@ TEST(SdlImageDecoder, HugeDeclaredSizesAreRefusedBeforeDecoding)
 }
 
 }  // namespace
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace {
+
+// The bytes of a surface saved by SDL_image's PNG or JPEG writer.
+std::vector<uint8_t> Saved(SDL_Surface* surface, bool png)
+{
+    std::vector<uint8_t> bytes(1 << 16);
+    SDL_RWops* rw = SDL_RWFromMem(bytes.data(), int(bytes.size()));
+    const int result = png ? IMG_SavePNG_RW(surface, rw, 0) : IMG_SaveJPG_RW(surface, rw, 0, 95);
+    bytes.resize(result == 0 ? size_t(SDL_RWtell(rw)) : 0);
+    SDL_RWclose(rw);
+    return bytes;
+}
+
+TEST(SdlImageDecoder, PngWithAlphaAndJpeg)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < 64; ++i)
+        static_cast<uint32_t*>(s->pixels)[i] = i < 32 ? 0x80FF0000u : 0xFF0000FFu;
+    const std::vector<uint8_t> png = Saved(s, true);
+    const std::vector<uint8_t> jpg = Saved(s, false);
+    SDL_FreeSurface(s);
+    ASSERT_FALSE(png.empty());
+    ASSERT_FALSE(jpg.empty());
+
+    DecodedImage image;
+    ASSERT_TRUE(Decode(png, ImageFormat::Png, image));
+    EXPECT_TRUE(image.AlphaIsValid());
+    EXPECT_EQ(image.GetPixelColor(0, 0, 0), 0xFF0000u);
+    EXPECT_EQ(image.AlphaGet(0, 0, 0), 0x80);
+    EXPECT_EQ(image.GetPixelColor(0, 7, 7), 0x0000FFu);
+    EXPECT_EQ(image.GetPixelColor(0, 8, 0), 0u);  // outside reads as zero
+
+    ASSERT_TRUE(Decode(jpg, ImageFormat::Jpg, image));
+    EXPECT_FALSE(image.AlphaIsValid());
+    EXPECT_EQ(image.GetWidth(), 8);
+    const uint32_t top = image.GetPixelColor(0, 3, 0);
+    EXPECT_GT(top >> 16, 0xE0u);        // mostly red
+    EXPECT_LT(top & 0xFF, 0x30u);
+    // A PNG is not read as a JPEG.
+    EXPECT_FALSE(Decode(png, ImageFormat::Jpg, image));
+}
+
+}  // namespace
