@@ -97,9 +97,12 @@ public:
             known = families_.emplace(font.face, FindFace(font.face)).first;
         }
         primary_ = known->second;
-        fallback_ = FindFace(kHeiFamily);
-        if (!fallback_) {
-            fallback_ = FindFace(kSongFamily);
+        if (!fallbackSearched_) {
+            fallbackSearched_ = true;
+            fallback_ = FindFace(kHeiFamily);
+            if (!fallback_) {
+                fallback_ = FindFace(kSongFamily);
+            }
         }
         return primary_ != nullptr || fallback_ != nullptr;
     }
@@ -280,6 +283,7 @@ private:
     GlyphFont font_;
     FT_Face primary_ = nullptr;
     FT_Face fallback_ = nullptr;
+    bool fallbackSearched_ = false;
 };
 
 } // namespace
