@@ -115,6 +115,13 @@ public:
     bool PickBeatingCombination(const CardCombo& last, CardComboList& list) const override;
 
     // ---- Table records, deal, turns and tricks, end-of-deal scoring, layer operations.
+    // The client's two process-wide rules objects: the one its table board uses for
+    // recognition, comparison and hints, and a spare one. Made on first use and
+    // destroyed at exit. Short-lived objects on the stack behave the same; building
+    // one makes no record and reads no file.
+    static CVamuRules& BoardRules();
+    static CVamuRules& SpareRules();
+
     // Message codes of the game: the layer's and 19840340..19840345.
     static bool IsGameMessage(int code);
     // The server settings file in the program folder.
@@ -163,7 +170,8 @@ public:
     int SeatOfPosition(int position) const;
     bool CheckDeck() const;
 
-    // End-of-deal scoring.
+    // End-of-deal scoring. The result records passed here are the base part of a
+    // whole DealResultRecord (976 bytes), whose game part they also fill.
     bool CheckEarlyEnd(int trickWinner);
     void DecideNextStartSeat();
     int ScoreDeal(DealResultBase& result, int32_t* results) override;

@@ -20,6 +20,18 @@ constexpr int kGraceSeconds = 3;
 
 }  // namespace
 
+CVamuRules& CVamuRules::BoardRules()
+{
+    static CVamuRules rules;
+    return rules;
+}
+
+CVamuRules& CVamuRules::SpareRules()
+{
+    static CVamuRules rules;
+    return rules;
+}
+
 bool CVamuRules::IsGameMessage(int code)
 {
     return IdRangeCheck(code) || (code >= 19840340 && code <= 19840345);

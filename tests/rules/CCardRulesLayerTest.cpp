@@ -157,3 +157,20 @@ TEST(CardRulesLayer, TheLayersPlayOperations)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CardRulesLayer, TheClientsRulesObjects)
+{
+    CVamuRules& board = CVamuRules::BoardRules();
+    EXPECT_EQ(&board, &CVamuRules::BoardRules());
+    EXPECT_NE(&board, &CVamuRules::SpareRules());
+    {
+        CVamuRules temporary;  // as the board builds them when it decides about a throw
+        EXPECT_FALSE(temporary.HasTableRecord());
+        EXPECT_EQ(temporary.GetLevelFace(), board.GetLevelFace());
+    }
+    EXPECT_EQ(CardValue(53, 0), 15);  // the callbacks stay installed
+}
+
+}  // namespace
