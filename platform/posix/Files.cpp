@@ -166,7 +166,7 @@ bool WriteWholeFile(const std::string& diskPath, std::string_view bytes)
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f)
         return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = (std::fclose(f) == 0) && ok;
     if (ok)
         ok = std::rename(temp.c_str(), diskPath.c_str()) == 0;
@@ -180,7 +180,7 @@ bool AppendToFile(const std::string& diskPath, std::string_view bytes)
     std::FILE* f = std::fopen(diskPath.c_str(), "ab");
     if (!f)
         return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return (std::fclose(f) == 0) && ok;
 }
 

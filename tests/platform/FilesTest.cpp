@@ -48,6 +48,12 @@ TEST(Files, ReadWriteAppendAndExistence)
     EXPECT_TRUE(platform::PathExists(file, false));
     EXPECT_FALSE(platform::PathExists(file, true));
     EXPECT_TRUE(platform::PathExists(dir.Path(), true));
+    // Empty writes are writes too (and hand no null pointer to the C library).
+    ASSERT_TRUE(platform::AppendToFile(file, std::string_view()));
+    ASSERT_TRUE(platform::WriteWholeFile(dir / "empty.bin", std::string_view()));
+    ASSERT_TRUE(platform::ReadWholeFile(dir / "empty.bin", bytes));
+    EXPECT_EQ(bytes, "");
+    ASSERT_TRUE(platform::ReadWholeFile(file, bytes));
     // A write into a folder that does not exist fails and leaves nothing behind.
     EXPECT_FALSE(platform::WriteWholeFile(dir / "none/b.bin", "x"));
     EXPECT_TRUE(platform::RemoveFile(file));
