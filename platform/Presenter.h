@@ -1,0 +1,54 @@
+#pragma once
+// Shows the engine's finished picture in the host window. The presenter keeps one bitmap
+// of the window's size in the screen's pixel layout; the paint module replaces it whole
+// after each rendered frame, marks the changed rectangles for repainting, and copies the
+// bitmap to the window when the window paints. GUI thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// A rectangle of window pixels: left and top inside, right and bottom outside.
+struct PresentRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+
+    friend bool operator==(const PresentRect&, const PresentRect&) = default;
+};
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+
+    // Bits per pixel of the screen. Bitmap bytes are laid out by it: 32 = blue, green,
+    // red, alpha; 24 = blue, green, red; 16 = 5-6-5 words (blue in the low bits); rows
+    // top to bottom, not padded.
+    virtual int GetScreenDepth() const = 0;
+    // Makes a new blank bitmap of width x height, replacing any previous one; false when
+    // it cannot be made (then there is no bitmap).
+    virtual bool CreateBitmap(int width, int height) = 0;
+    virtual void DeleteBitmap() = 0;
+    virtual bool HasBitmap() const = 0;
+    // Replaces the bitmap's pixels with `length` bytes in the screen's layout; fewer bytes
+    // than the bitmap holds change only its start. False without a bitmap.
+    virtual bool SetBitmapBits(const void* bits, size_t length) = 0;
+    // Marks a rectangle of the window as needing a repaint (no erase).
+    virtual void Invalidate(const PresentRect& rectangle) = 0;
+    // True while some rectangle is marked; the window host then paints.
+    virtual bool NeedsRepaint() const = 0;
+    // Copies the whole bitmap to the window's top-left corner and clears the marks.
+    // `target` is the host's drawing target for a paint it is already doing, or null for
+    // the window itself. True when the copy was made.
+    virtual bool Present(void* target) = 0;
+};
+
+// Renders into an SDL window (an SDL_Window*) through a streaming texture. Null when
+// the window or its renderer cannot be had.
+std::unique_ptr<Presenter> CreateWindowPresenter(void* sdlWindow);
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+// The window presenter: the bitmap is a streaming texture of the window's renderer.
+#include "platform/Presenter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+class SdlPresenter final : public Presenter {
+public:
+    SdlPresenter(SDL_Window* window, SDL_Renderer* renderer, bool ownsRenderer)
+        : window_(window), renderer_(renderer), ownsRenderer_(ownsRenderer)
+    {
+        const Uint32 format = SDL_GetWindowPixelFormat(window_);
+        const int bytes = format == SDL_PIXELFORMAT_UNKNOWN ? 4 : int(SDL_BYTESPERPIXEL(format));
+        depth_ = bytes == 2 || bytes == 3 ? bytes * 8 : 32;
+    }
+    ~SdlPresenter() override
+    {
+        DeleteBitmap();
+        if (ownsRenderer_)
+            SDL_DestroyRenderer(renderer_);
+    }
+
+    int GetScreenDepth() const override { return depth_; }
+
+    bool CreateBitmap(int width, int height) override
+    {
+        DeleteBitmap();
+        if (width <= 0 || height <= 0)
+            return false;
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;  // bytes blue, green, red, alpha
+        if (depth_ == 24)
+            format = SDL_PIXELFORMAT_BGR24;  // bytes blue, green, red
+        else if (depth_ == 16)
+            format = SDL_PIXELFORMAT_RGB565;
+        texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (texture_ == nullptr)
+            return false;
+        // The alpha byte of the engine's pixels is not a window transparency.
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        width_ = width;
+        height_ = height;
+        const size_t pitch = size_t(width) * size_t(depth_ / 8);
+        mirror_.assign(pitch * size_t(height), 0);
+        SDL_UpdateTexture(texture_, nullptr, mirror_.data(), int(pitch));
+        return true;
+    }
+
+    void DeleteBitmap() override
+    {
+        if (texture_)
+            SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        width_ = 0;
+        height_ = 0;
+        mirror_.clear();
+    }
+
+    bool HasBitmap() const override { return texture_ != nullptr; }
+
+    bool SetBitmapBits(const void* bits, size_t length) override
+    {
+        if (texture_ == nullptr || bits == nullptr)
+            return false;
+        const size_t pitch = size_t(width_) * size_t(depth_ / 8);
+        const size_t whole = pitch * size_t(height_);
+        if (length < whole) {
+            // A short upload changes only the start of the bitmap.
+            std::copy_n(static_cast<const uint8_t*>(bits), length, mirror_.begin());
+            bits = mirror_.data();
+        } else {
+            std::copy_n(static_cast<const uint8_t*>(bits), whole, mirror_.begin());
+        }
+        return SDL_UpdateTexture(texture_, nullptr, bits, int(pitch)) == 0;
+    }
+
+    void Invalidate(const PresentRect& rectangle) override
+    {
+        if (rectangle.right > rectangle.left && rectangle.bottom > rectangle.top)
+            pending_ = true;
+    }
+
+    bool NeedsRepaint() const override { return pending_; }
+
+    bool Present(void*) override
+    {
+        pending_ = false;
+        if (texture_ == nullptr)
+            return false;
+        const SDL_Rect whole{0, 0, width_, height_};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const bool copied = SDL_RenderCopy(renderer_, texture_, nullptr, &whole) == 0;
+        SDL_RenderPresent(renderer_);
+        return copied;
+    }
+
+private:
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    bool ownsRenderer_;
+    SDL_Texture* texture_ = nullptr;
+    int depth_ = 32;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> mirror_;  // the bitmap's bytes, for short uploads
+    bool pending_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> CreateWindowPresenter(void* sdlWindow)
+{
+    SDL_Window* window = static_cast<SDL_Window*>(sdlWindow);
+    if (window == nullptr)
+        return nullptr;
+    bool owns = false;
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        owns = true;
+    }
+    if (renderer == nullptr)
+        return nullptr;
+    return std::make_unique<SdlPresenter>(window, renderer, owns);
+}
+
+}  // namespace platform
