@@ -1,15 +1,20 @@
-// The client program. The table, the engine and the server connection join it as
-// they are built; today it deals a local table with the card model and shows it.
+// The client program. The table screen, the engine loop and the server connection
+// join it as they are built; today it plays one deal at a local table of four
+// computer seats with the game's own rules and shows it as text.
 
 #include "platform/RandomSource.h"
 #include "rules/CVamuRules.h"
+#include "rules/CardCombo.h"
 #include "rules/CardList.h"
 #include "rules/CardModel.h"
+#include "rules/ComboTypes.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,27 +29,176 @@ const char* FaceName(int value)
 std::string CardName(int id)
 {
     static const char suits[] = {'a', 'b', 'c', 'd', '?', ' '};
-    int value = CardValue(id, 0);
+    const int value = CardValue(id, 0);
     std::string name = FaceName(value);
-    if (value < kSmallJokerValue)
+    if (value >= 1 && value < kSmallJokerValue)
         name.push_back(suits[CardSuit(id, 0)]);
     return name;
+}
+
+std::string CardsText(std::vector<int> ids, int level)
+{
+    std::sort(ids.begin(), ids.end(), [level](int a, int b) {
+        const int oa = CardOrder(a, level, 0), ob = CardOrder(b, level, 0);
+        return oa != ob ? oa < ob : a < b;
+    });
+    std::string text;
+    for (int id : ids) {
+        if (!text.empty())
+            text += ' ';
+        text += CardName(id);
+    }
+    return text;
+}
+
+const char* PlayName(int type)
+{
+    switch (type) {
+    case kPlaySingle: return "single";
+    case kPlayPair: return "pair";
+    case kPlayStraight: return "straight";
+    case kPlayPairRun: return "pair run";
+    case kPlayComposite: return "composite";
+    case kPlayThree: return "three of a kind";
+    case kPlayFour: return "four of a kind";
+    case kPlay510K: return "510K";
+    case kPlayTwoJokers: return "two jokers";
+    case kPlayFive: return "five of a kind";
+    case kPlaySix: return "six of a kind";
+    case kPlayThreeJokers: return "three jokers";
+    case kPlaySeven: return "seven of a kind";
+    case kPlayEight: return "eight of a kind";
+    case kPlayFourJokers: return "four jokers";
+    default: return "play";
+    }
 }
 
 void PrintUsage()
 {
     std::printf("usage: zabrik [--seed N]\n"
-                "Deals two decks to the four seats of a local table and shows each hand\n"
-                "in play order with its points. The networked client, the engine and the\n"
-                "table screen are not part of this build yet.\n");
+                "Plays one deal at a local table: four computer seats, each taking the cheapest\n"
+                "play that answers the table (or passing), then shows the result. --seed N makes\n"
+                "the shuffle repeatable. The table screen and the networked client are not part\n"
+                "of this build yet.\n");
+}
+
+std::vector<int> HandOf(CVamuRules& rules, int seat)
+{
+    int list[kHandSize];
+    FillMinusOne(list, kHandSize);
+    rules.CardsOfSeat(seat, list);
+    std::vector<int> hand;
+    for (int id : list)
+        if (IsValidCardId(id))
+            hand.push_back(id);
+    return hand;
+}
+
+int PlayDeal(CVamuRules& rules)
+{
+    for (int seat = 0; seat < kSeats; ++seat) {
+        auto player = std::make_unique<TablePlayer>();
+        player->userId = 1001 + seat;
+        player->seat = seat;
+        player->score = 100;
+        player->silver = 2000;
+        if (rules.SeatPlayer(std::move(player)) <= 0) {
+            std::fprintf(stderr, "zabrik: seat %d refused its player\n", seat);
+            return 1;
+        }
+        rules.SetSeatWords(seat, 0x4 | 0x2, 0);
+    }
+    BoutParams params;
+    params.silverBasis = 1;
+    int out = -1;
+    const int started = rules.StartBout(out, params);
+    if (started != 1) {
+        std::fprintf(stderr, "zabrik: the deal did not start (code %d)\n", started);
+        return 1;
+    }
+    const int level = rules.GetLevelFace();
+
+    std::printf("Zabrik - one deal at a local table (sides: seats 0 and 2, seats 1 and 3)\n\n");
+    for (int seat = 0; seat < kSeats; ++seat) {
+        std::vector<int> hand = HandOf(rules, seat);
+        int points = 0;
+        for (int id : hand)
+            points += CardPoints(id, 0);
+        std::printf("seat %d (%3d points): %s\n", seat, points, CardsText(hand, level).c_str());
+    }
+    if (rules.TurnedCard() >= 0)
+        std::printf("\nTurned card %s went to seat %d, who leads.\n", CardName(rules.TurnedCard()).c_str(),
+                    rules.TurnedCardSeat());
+    std::printf("\n");
+
+    int over = 0;
+    for (int step = 0; step < 4000 && over == 0; ++step) {
+        const int seat = rules.TurnSeat();
+        if (!IsValidSeat(seat))
+            break;
+        int hand[kHandSize];
+        FillMinusOne(hand, kHandSize);
+        rules.CardsOfSeat(seat, hand);
+        int histogram[kOrderHistogramSize] = {};
+        rules.CountByOrder(hand, kHandSize, histogram, kOrderHistogramSize);
+        const TableSnapshot& own = *rules.OwnRecord();
+        const bool answering = own.lastPlaySeat != -1;
+        CardCombo play;
+        ClearCombo(play);
+        if (answering)
+            play = own.lastPlay;
+        if (rules.NextHintPlay(hand, kHandSize, histogram, play, answering) &&
+            (!answering || rules.CanBeat(own.lastPlay, play))) {
+            PlayRecord record{};
+            record.seat = seat;
+            record.play = play;
+            if (!rules.ValidatePlay(record)) {
+                std::fprintf(stderr, "zabrik: seat %d's play was refused\n", seat);
+                return 1;
+            }
+            rules.ApplyPlay(record);
+            over = rules.AfterPlay(record);
+            std::vector<int> cards(play.cards, play.cards + std::clamp(play.count, 0, kComboMaxCards));
+            std::printf("seat %d plays %-16s %s%s\n", seat, PlayName(play.type), CardsText(cards, level).c_str(),
+                        rules.CardsInHand(seat) == 0 ? "   (out)" : "");
+        } else if (answering) {
+            PassRecord pass{};
+            pass.seat = seat;
+            over = rules.Pass(pass);
+            if (over < 0) {
+                std::fprintf(stderr, "zabrik: seat %d's pass was refused\n", seat);
+                return 1;
+            }
+            if (pass.newTrick)
+                std::printf("           seat %d takes the trick (%d points)\n", pass.trickWinner, pass.trickPoints);
+        } else {
+            std::fprintf(stderr, "zabrik: seat %d found no play to lead\n", seat);
+            return 1;
+        }
+    }
+    if (over != 1) {
+        std::fprintf(stderr, "zabrik: the deal did not end\n");
+        return 1;
+    }
+
+    DealResultRecord result;
+    if (!rules.FinishDeal(&result, sizeof result, false)) {
+        std::fprintf(stderr, "zabrik: the deal's result could not be built\n");
+        return 1;
+    }
+    std::printf("\nDeal over. Points won: seats 0+2 %d, seats 1+3 %d.\n", result.sideTotals[0],
+                result.sideTotals[1]);
+    for (int seat = 0; seat < kSeats; ++seat)
+        std::printf("seat %d: finished %d, result %+d, score %+d\n", seat, result.finishPositions[seat],
+                    result.base.results[seat], result.base.scoreChange[seat]);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    bool seeded = false;
-    unsigned long long seed = 0;
+    std::optional<unsigned long long> seed;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             char* end = nullptr;
@@ -53,7 +207,6 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "zabrik: --seed needs a decimal number\n");
                 return 2;
             }
-            seeded = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             PrintUsage();
             return 0;
@@ -65,34 +218,10 @@ int main(int argc, char** argv)
     }
 
     CVamuRules rules;
+    platform::RandomSource shuffle = seed ? platform::RandomSource(*seed) : platform::RandomSource();
+    platform::RandomSource seats = seed ? platform::RandomSource(*seed + 1) : platform::RandomSource();
+    rules.SetShuffleSource(shuffle);
+    rules.SetRandomSource(seats);
     rules.SetLevelFace(1);
-    const int level = rules.GetLevelFace();
-
-    platform::RandomSource random = seeded ? platform::RandomSource(seed) : platform::RandomSource();
-    std::vector<int> deck(kCardIdCount);
-    for (int id = 0; id < kCardIdCount; ++id)
-        deck[id] = id;
-    for (int i = kCardIdCount - 1; i > 0; --i)
-        std::swap(deck[i], deck[random.Below(static_cast<uint32_t>(i + 1))]);
-
-    std::printf("Zabrik - a local deal of two decks (level face: the two)\n\n");
-    int total = 0;
-    for (int seat = 0; seat < 4; ++seat) {
-        std::vector<int> hand(deck.begin() + seat * 27, deck.begin() + seat * 27 + 27);
-        std::sort(hand.begin(), hand.end(), [level](int a, int b) {
-            int oa = CardOrder(a, level, 0), ob = CardOrder(b, level, 0);
-            return oa != ob ? oa < ob : a < b;
-        });
-        int points = 0;
-        std::string line;
-        for (int id : hand) {
-            points += CardPoints(id, 0);
-            line += CardName(id);
-            line += ' ';
-        }
-        total += points;
-        std::printf("seat %d (side %d, %3d points): %s\n", seat, seat % 2, points, line.c_str());
-    }
-    std::printf("\n%d points in play.\n", total);
-    return 0;
+    return PlayDeal(rules);
 }
