@@ -3,6 +3,9 @@
 // themselves are EngineMessage records (engine/core/EngineMessage.h).
 
 #include "engine/core/EngineMessage.h"
+// The flag bits that drawing reads: OBJ_FLAG_CLIP, OBJ_FLAG_ONTO_OPAQUE,
+// OBJ_FLAG_SMOOTH_ROTATE, OBJ_FLAG_INVERT, OBJ_FLAG_SMOOTH_SCALE.
+#include "engine/core/SpriteBlitter.h"
 
 #include <cstdint>
 
@@ -73,18 +76,13 @@ struct MessageParamBlock {
 
 // Object flags.
 constexpr uint32_t OBJ_FLAG_INPUT = 0x1;
-constexpr uint32_t OBJ_FLAG_CLIP = 0x2;
 constexpr uint32_t OBJ_FLAG_PIXEL_HIT = 0x4;
-constexpr uint32_t OBJ_FLAG_ONTO_OPAQUE = 0x8;
-constexpr uint32_t OBJ_FLAG_SMOOTH_ROTATE = 0x20;
 constexpr uint32_t OBJ_FLAG_TOPMOST = 0x40;
 constexpr uint32_t OBJ_FLAG_HIT_TRANSPARENT = 0x80;
 constexpr uint32_t OBJ_FLAG_FOCUSABLE = 0x100;
 constexpr uint32_t OBJ_FLAG_FOCUSED = 0x200;
 constexpr uint32_t OBJ_FLAG_CLIP_FOLLOWS = 0x400;
-constexpr uint32_t OBJ_FLAG_INVERT = 0x800;
 constexpr uint32_t OBJ_FLAG_HIDDEN = 0x1000;
-constexpr uint32_t OBJ_FLAG_SMOOTH_SCALE = 0x4000;
 constexpr uint32_t OBJ_FLAG_CONFINE_CURSOR = 0x8000;
 
 // Child link flags: which operations a parent passes on to the child.

@@ -6,6 +6,7 @@
 #include "engine/core/ImageHandle.h"
 #include "engine/core/PaintModule.h"
 #include "engine/objects/ObjectModule.h"
+#include "platform/headless/BoxGlyphRasterizer.h"
 #include "platform/headless/FakeClock.h"
 #include "tests/support/ScriptedModule.h"
 
@@ -71,7 +72,7 @@ protected:
         auto noticeModule = std::make_unique<testing_support::ScriptedModule>(CORVANE_MODULE_NOTICE, "Notices");
         notices = noticeModule.get();
         auto objectModule = std::make_unique<ObjectModule>(
-            std::make_unique<TextRenderer>(std::unique_ptr<platform::GlyphRasterizer>()));
+            std::make_unique<TextRenderer>(std::make_unique<platform::BoxGlyphRasterizer>()));
         module = objectModule.get();
         core.LoadModule(std::move(objectModule), 1, 0);
         core.LoadModule(std::move(paintModule), 1, 0);
@@ -94,9 +95,9 @@ protected:
 
     uint32_t Owner(ImageHandle* handle)
     {
-        for (auto* probe : probes)
-            if (&probe->handle == handle)
-                return probe->GetId();
+        for (auto& drawn : drawables)
+            if (drawn.first == handle)
+                return drawn.second;
         return 0;
     }
 
@@ -105,7 +106,7 @@ protected:
     {
         auto* object = new ProbeObject();
         root->AddObject(object);
-        probes.push_back(object);
+        drawables.emplace_back(&object->handle, object->GetId());
         object->SetSize(width, height);
         object->SetPosition(x, y);
         object->Show();
@@ -119,7 +120,8 @@ protected:
     testing_support::ScriptedModule* paint = nullptr;
     testing_support::ScriptedModule* notices = nullptr;
     ProbeObject* root = nullptr;
-    std::vector<ProbeObject*> probes;
+    // Handles of the objects made by Add, with their ids (the objects may be gone).
+    std::vector<std::pair<ImageHandle*, uint32_t>> drawables;
     std::vector<DrawnList> lists;
 };
 
