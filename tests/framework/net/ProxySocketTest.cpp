@@ -1,0 +1,139 @@
+#include "framework/net/ProxySocket.h"
+
+#include "tests/support/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using testing_support::LoopbackServer;
+using Bytes = std::vector<unsigned char>;
+
+// After the tunnel is up the connector passes bytes both ways.
+void ExpectEcho(CConnectSocket& socket)
+{
+    platform::SocketIo io;
+    ASSERT_EQ(socket.Send("ping", 4, io), 4);
+    std::string got;
+    char buffer[16];
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (got.size() < 4 && std::chrono::steady_clock::now() < until) {
+        long n = socket.Receive(buffer, sizeof buffer, io);
+        if (n > 0)
+            got.append(buffer, static_cast<size_t>(n));
+        else if (n == 0)
+            break;
+    }
+    EXPECT_EQ(got, "ping");
+}
+
+TEST(ProxySocket, Socks5WithLogonOpensATunnel)
+{
+    Bytes request;
+    LoopbackServer proxy([&](int fd) {
+        if (LoopbackServer::ReadExactly(fd, 4) != Bytes{5, 2, 2, 0})
+            return;
+        LoopbackServer::WriteAll(fd, Bytes{5, 2});
+        Bytes logon = LoopbackServer::ReadExactly(fd, 1 + 1 + 6 + 1 + 6);
+        if (logon != Bytes{1, 6, 'p', 'l', 'a', 'y', 'e', 'r', 6, 's', 'e', 'c', 'r', 'e', 't'})
+            return;
+        LoopbackServer::WriteAll(fd, Bytes{1, 0});
+        request = LoopbackServer::ReadExactly(fd, 10);
+        LoopbackServer::WriteAll(fd, Bytes{5, 0, 0, 1, 10, 0, 0, 1, 0x1F, 0x90});
+        LoopbackServer::Echo(fd);
+    });
+    CConnectSocket socket;
+    ASSERT_TRUE(socket.ConnectWait("127.0.0.1", 8000, kProxySocks5, "127.0.0.1", static_cast<uint16_t>(proxy.Port()),
+                                   "player", "secret", 5));
+    EXPECT_EQ(socket.CurrentOperation(), CProxySocket::kOperationNone);
+    ExpectEcho(socket);
+    EXPECT_EQ(request, (Bytes{5, 1, 0, 1, 127, 0, 0, 1, 0x1F, 0x40}));
+    socket.Close();
+}
+
+TEST(ProxySocket, HttpConnectAndSocks4Tunnels)
+{
+    std::string head;
+    LoopbackServer http([&](int fd) {
+        head = LoopbackServer::ReadUntil(fd, "\r\n\r\n");
+        // The answer and the first game bytes in one write: the game bytes stay unread.
+        LoopbackServer::WriteAll(fd, std::string("HTTP/1.1 200 Connection established\r\n\r\nhi"));
+        LoopbackServer::Echo(fd);
+    });
+    CConnectSocket viaHttp;
+    ASSERT_TRUE(viaHttp.ConnectWait("127.0.0.1", 3000, kProxyHttp, "127.0.0.1", static_cast<uint16_t>(http.Port()), "",
+                                    "", 5));
+    EXPECT_EQ(head, "CONNECT 127.0.0.1:3000 HTTP/1.1\r\nHost: 127.0.0.1:3000\r\n\r\n");
+    char first[2];
+    platform::SocketIo io;
+    ASSERT_EQ(viaHttp.Receive(first, 2, io), 2);
+    EXPECT_EQ(std::string(first, 2), "hi");
+    ExpectEcho(viaHttp);
+    viaHttp.Close();
+
+    LoopbackServer socks4([](int fd) {
+        if (LoopbackServer::ReadExactly(fd, 9).size() != 9)
+            return;
+        LoopbackServer::WriteAll(fd, Bytes{0, 90, 0, 0, 0, 0, 0, 0});
+        LoopbackServer::Echo(fd);
+    });
+    CConnectSocket viaSocks4;
+    ASSERT_TRUE(viaSocks4.ConnectWait("127.0.0.1", 3000, kProxySocks4, "127.0.0.1",
+                                      static_cast<uint16_t>(socks4.Port()), "", "", 5));
+    ExpectEcho(viaSocks4);
+}
+
+TEST(ProxySocket, DirectConnectionIsUpWhenWritable)
+{
+    LoopbackServer server([](int fd) { LoopbackServer::Echo(fd); });
+    CConnectSocket socket;
+    ASSERT_TRUE(socket.ConnectWait("127.0.0.1", static_cast<uint16_t>(server.Port()), kProxyNone, "", 0, "", "", 5));
+    ExpectEcho(socket);
+    platform::TcpSocket handed = socket.DetachSocket();
+    EXPECT_TRUE(handed.IsOpen());
+    EXPECT_FALSE(socket.IsOpen());
+}
+
+TEST(ProxySocket, RefusalsFailWithTheirCodes)
+{
+    LoopbackServer http([](int fd) {
+        LoopbackServer::ReadUntil(fd, "\r\n\r\n");
+        LoopbackServer::WriteAll(fd, std::string("HTTP/1.1 407 Proxy Authentication Required\r\n\r\n"));
+    });
+    CConnectSocket socket;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(socket.ConnectWait("127.0.0.1", 3000, kProxyHttp, "127.0.0.1", static_cast<uint16_t>(http.Port()),
+                                    "user", "pw", 30));
+    EXPECT_EQ(socket.LastError(), kProxyErrorHandshake);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // no wait for the timeout
+    EXPECT_FALSE(socket.IsOpen());
+
+    LoopbackServer socks5([](int fd) {
+        LoopbackServer::ReadExactly(fd, 3);
+        LoopbackServer::WriteAll(fd, Bytes{5, 0xFF});
+    });
+    EXPECT_FALSE(socket.ConnectWait("127.0.0.1", 3000, kProxySocks5, "127.0.0.1", static_cast<uint16_t>(socks5.Port()),
+                                    "", "", 30));
+    EXPECT_EQ(socket.LastError(), kProxyErrorGreeting);
+
+    // SOCKS4 cannot carry a name that does not resolve: at once, without the proxy.
+    EXPECT_FALSE(socket.ConnectWait("no-such-host.invalid", 3000, kProxySocks4, "127.0.0.1", 9, "", "", 30));
+    EXPECT_EQ(socket.LastError(), kProxyErrorUnresolved);
+    EXPECT_FALSE(socket.ConnectWait("127.0.0.1", 3000, 9, "127.0.0.1", 9, "", "", 30));  // no such type
+}
+
+TEST(ProxySocket, SilentProxyRunsIntoTheTimeout)
+{
+    LoopbackServer silent([](int fd) { LoopbackServer::ReadUntil(fd, "never", 64); });
+    CConnectSocket socket;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(socket.ConnectWait("127.0.0.1", 3000, kProxySocks5, "127.0.0.1", static_cast<uint16_t>(silent.Port()),
+                                    "", "", 1));
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(900));
+    EXPECT_FALSE(socket.IsOpen());
+}
+
+}  // namespace

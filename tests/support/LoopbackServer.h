@@ -1,0 +1,37 @@
+#pragma once
+// A loopback TCP server for tests: accepts one connection and runs a script on it
+// in its own thread, with small blocking helpers for the script.
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+class LoopbackServer {
+public:
+    using Script = std::function<void(int fd)>;
+    explicit LoopbackServer(Script script);
+    ~LoopbackServer();  // waits for the script
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int Port() const { return port_; }
+
+    // Helpers for scripts (5-second limits; a short read gives what came).
+    static std::vector<unsigned char> ReadExactly(int fd, size_t n);
+    static std::string ReadUntil(int fd, const std::string& end, size_t limit = 65536);
+    static void WriteAll(int fd, const void* bytes, size_t n);
+    static void WriteAll(int fd, const std::vector<unsigned char>& bytes) { WriteAll(fd, bytes.data(), bytes.size()); }
+    static void WriteAll(int fd, const std::string& text) { WriteAll(fd, text.data(), text.size()); }
+    // Echoes until the peer closes.
+    static void Echo(int fd);
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace testing_support
