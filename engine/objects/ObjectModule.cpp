@@ -201,6 +201,22 @@ EngineObject* ObjectModule::CreateObject(EngineObject* creator)
     return object;
 }
 
+PictureObject* ObjectModule::CreatePicture(const ImageFrameInfo& info, EngineObject* creator)
+{
+    PictureObject* picture = new PictureObject();
+    picture->SetImage(info, 1);
+    AddObject(picture, creator);
+    return picture;
+}
+
+CanvasObject* ObjectModule::CreateCanvas(int width, int height, uint32_t background, EngineObject* creator)
+{
+    CanvasObject* canvas = new CanvasObject();
+    canvas->Create(width, height, background, textRenderer_.get());
+    AddObject(canvas, creator);
+    return canvas;
+}
+
 void ObjectModule::RemoveObject(uint32_t id)
 {
     for (TimedEvent* e = firstEvent_; e; e = e->next) {

@@ -10,7 +10,9 @@
 #include "engine/core/MemoryPool.h"
 #include "engine/core/SectionLock.h"
 #include "engine/core/TextRenderer.h"
+#include "engine/objects/CanvasObject.h"
 #include "engine/objects/EngineObject.h"
+#include "engine/objects/PictureObject.h"
 #include "engine/objects/TimedEvent.h"
 
 #include <cstdint>
@@ -66,6 +68,10 @@ public:
     // OnCreate. Null or an attached object: 0.
     virtual int AddObject(EngineObject* object, EngineObject* creator);
     virtual EngineObject* CreateObject(EngineObject* creator);
+    // A picture of the image, sized to it.
+    virtual PictureObject* CreatePicture(const ImageFrameInfo& info, EngineObject* creator);
+    // A canvas with the module's shared text renderer.
+    virtual CanvasObject* CreateCanvas(int width, int height, uint32_t background, EngineObject* creator);
     // Cancels the object's events and deletes it (with its owned children).
     virtual void RemoveObject(uint32_t id);
     // View coordinates in; the front-most input-enabled object hit, or null.

@@ -56,6 +56,13 @@ protected:
         auto paintModule = std::make_unique<testing_support::ScriptedModule>(CORVANE_MODULE_PAINT, "PaintModule");
         paint = paintModule.get();
         paint->onMessage = [this](testing_support::ScriptedModule&, uint32_t type, uintptr_t data) {
+            if (type == CORVANE_MSG_PAINT_RELEASE) {
+                ImageRecord* record = MessagePointer<ImageRecord>(data);
+                FreeImageRecord(record);
+                delete record;
+                ++releasedRecords;
+                return;
+            }
             if (type != CORVANE_MSG_PAINT_DRAW_LIST)
                 return;
             DrawList* list = MessagePointer<DrawList>(data);
@@ -123,6 +130,7 @@ protected:
     // Handles of the objects made by Add, with their ids (the objects may be gone).
     std::vector<std::pair<ImageHandle*, uint32_t>> drawables;
     std::vector<DrawnList> lists;
+    int releasedRecords = 0;
 };
 
 }  // namespace objects_test

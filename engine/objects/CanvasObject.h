@@ -1,0 +1,77 @@
+#pragma once
+// An object with its own 32-bit surface that code draws into: fills, pixels, lines,
+// rectangles, borders, images (also stretched in three parts) and colour effects.
+// Colours given to it are 0x00BBGGRR; a surface pixel reads 0xAARRGGBB.
+
+#include "engine/core/FontInfo.h"
+#include "engine/core/ImageHandle.h"
+#include "engine/core/TextRenderer.h"
+#include "engine/objects/EngineObject.h"
+
+#include <cstdint>
+
+class CanvasObject : public EngineObject {
+public:
+    // The largest surface side: the image record keeps 16-bit sizes.
+    static constexpr int kMaxSurfaceSide = 0xffff;
+
+    CanvasObject() = default;
+    // Hands the record to the paint module to be freed (or frees it without one).
+    ~CanvasObject() override;
+
+    int GetKind() override { return OBJECT_KIND_CANVAS; }
+    ImageHandle* GetDrawable() override { return &handle_; }
+
+    virtual void Create(int width, int height, uint32_t background, TextRenderer* renderer);
+    virtual uint32_t ToArgb(uint32_t colour, uint32_t key) const;
+    virtual void FillRect(int left, int top, int right, int bottom);
+    virtual void Clear();
+    virtual void SetPixel(int x, int y, uint32_t colour);
+    virtual void SetPixelAlpha(int x, int y, double alpha);
+    virtual void DrawBorder(uint32_t colour, int thickness);
+    virtual void DrawDottedBorder(uint32_t colour);
+    virtual void DrawLine(int x0, int y0, int x1, int y1);
+    virtual void DrawRect(int x0, int y0, int x1, int y1, int filled);
+    virtual void DrawDottedRect(int x0, int y0, int x1, int y1);
+    virtual void DrawImage(const ImageFrameInfo& image, int x, int y, int width, int height, double angle, double alpha);
+    virtual void DrawThreeSliceV(const ImageFrameInfo& top, const ImageFrameInfo& middle, const ImageFrameInfo& bottom);
+    virtual void StretchByHotSpotV(ImageFrameInfo image);
+    virtual void StretchByHotSpotH(ImageFrameInfo image);
+    virtual void InvertRect(int x0, int y0, int x1, int y1);
+    virtual void Resize(int width, int height);
+    virtual void ApplyColourKey();
+    virtual void Tint(uint32_t colour, double amount);
+    virtual void MaskAlpha(const ImageFrameInfo& image);
+    virtual void Darken();
+    virtual void SetBackgroundColour(uint32_t colour) { background_ = colour; }
+    virtual void SetColourKey(uint32_t matte) { handle_.SetMatteColour(matte); }
+    virtual void SetSurfaceKey(uint32_t colour);
+    virtual uint32_t GetSurfaceKey() const { return handle_.GetColorKey(); }
+    virtual uint32_t GetBackgroundColour() const { return background_; }
+    virtual uint32_t GetColourKey() const { return handle_.GetMatteColour(); }
+    virtual uint32_t GetPixel(int x, int y) const;
+    virtual uint32_t GetPixelAlpha(int x, int y) const;
+    virtual int GetSurfaceWidth() { return handle_.GetWidth(); }
+    virtual int GetSurfaceHeight() { return handle_.GetHeight(); }
+    virtual ImageFrameInfo GetFrameInfo() const;
+    virtual uint32_t* GetPixels() const;
+    virtual FontInfo GetFontInfo() const { return style_; }
+
+    void SetTextColour(uint32_t colour) { style_.colour = colour; }
+    uint32_t GetTextColour() const { return style_.colour; }
+    TextRenderer* GetTextRenderer() const { return renderer_; }
+
+private:
+    bool Inside(int x, int y) const;
+    void Put(int x, int y, uint32_t pixel);
+    void MarkDirty() { handle_.MarkDirty(); }
+    void FreeRecord();
+
+    ImageHandle handle_;
+    FontInfo style_{};
+    TextRenderer* renderer_ = nullptr;
+    uint32_t background_ = kNoColour;
+    ImageRecord* record_ = nullptr;  // owned until handed to the paint module
+    int width_ = 0;
+    int height_ = 0;
+};

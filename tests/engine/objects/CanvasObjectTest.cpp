@@ -1,0 +1,209 @@
+#include "engine/objects/CanvasObject.h"
+
+#include "tests/engine/objects/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace objects_test {
+namespace {
+
+class CanvasTest : public SceneTest {
+protected:
+    CanvasObject* Canvas(int w, int h, uint32_t background = 0)
+    {
+        return module->CreateCanvas(w, h, background, root);
+    }
+    // The set pixels of row y as a string of '#' and '.'.
+    static std::string Row(CanvasObject* c, int y)
+    {
+        std::string s;
+        for (int x = 0; x < c->GetSurfaceWidth(); ++x)
+            s += c->GetPixelAlpha(x, y) ? '#' : '.';
+        return s;
+    }
+};
+
+TEST_F(CanvasTest, CreateClearsToTransparentOrToTheBackground)
+{
+    CanvasObject* clear = Canvas(100, 20, kNoColour);
+    EXPECT_EQ(clear->GetKind(), OBJECT_KIND_CANVAS);
+    EXPECT_EQ(clear->GetWidth(), 100.0);
+    EXPECT_EQ(clear->GetFontInfo().size, 10);
+    EXPECT_EQ(clear->GetPixels()[0], 0u);
+    EXPECT_EQ(clear->GetPixels()[100 * 20 - 1], 0u);
+    CanvasObject* black = Canvas(4, 3, 0x000000);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(black->GetPixels()[i], 0xff000000u);
+    CanvasObject* red = Canvas(2, 2, 0x0000ff);
+    EXPECT_EQ(red->GetPixels()[0], 0xffff0000u);  // 0x00BBGGRR in, 0xAARRGGBB on the surface
+    EXPECT_EQ(red->GetPixel(0, 0), 0x0000ffu);
+}
+
+TEST_F(CanvasTest, PixelsOutsideAreIgnoredAndTheKeyIsTransparent)
+{
+    CanvasObject* c = Canvas(4, 4);
+    c->SetPixel(-1, 0, 0x00ff00);
+    c->SetPixel(4, 0, 0x00ff00);
+    EXPECT_EQ(c->GetPixel(-1, 0), 0u);
+    EXPECT_EQ(c->GetPixelAlpha(0, 9), 0u);
+    c->SetPixel(1, 1, kNoColour);
+    EXPECT_EQ(c->GetPixelAlpha(1, 1), 0u);
+    c->SetPixel(2, 2, 0x00ff00);
+    EXPECT_EQ(c->GetPixel(2, 2), 0x00ff00u);
+    c->SetPixelAlpha(2, 2, 0.5);
+    EXPECT_EQ(c->GetPixelAlpha(2, 2), 127u);
+}
+
+TEST_F(CanvasTest, ApplyColourKeyClearsTheKeyInEveryRow)
+{
+    CanvasObject* c = Canvas(3, 5, 0x00ff00);
+    c->SetSurfaceKey(0x00ff00);
+    for (int y = 0; y < 5; ++y)
+        EXPECT_EQ(Row(c, y), "...");
+    EXPECT_EQ(c->GetSurfaceKey(), 0x00ff00u);
+}
+
+TEST_F(CanvasTest, LinesSkipTheirLastEndOnSlopes)
+{
+    CanvasObject* c = Canvas(5, 4, kNoColour);
+    c->SetTextColour(0x0000ff);
+    c->DrawLine(0, 0, 3, 1);
+    EXPECT_EQ(Row(c, 0), "###..");
+    EXPECT_EQ(Row(c, 1), ".....");
+    c->DrawLine(4, 0, 4, 3);
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(c->GetPixelAlpha(4, y), 255u);
+}
+
+TEST_F(CanvasTest, RectanglesAreOrderedClampedAndSkippedWhenFlat)
+{
+    CanvasObject* c = Canvas(6, 5, kNoColour);
+    c->SetTextColour(0xffffff);
+    c->DrawRect(5, 5, 5, 9, 1);
+    for (int y = 0; y < 5; ++y)
+        EXPECT_EQ(Row(c, y), "......");
+    c->DrawRect(4, 3, 1, 0, 0);
+    EXPECT_EQ(Row(c, 0), ".####.");
+    EXPECT_EQ(Row(c, 1), ".#..#.");
+    EXPECT_EQ(Row(c, 3), ".####.");
+    c->DrawRect(-5, -5, 100, 100, 1);
+    for (int y = 0; y < 5; ++y)
+        EXPECT_EQ(Row(c, y), "######");
+}
+
+TEST_F(CanvasTest, BordersAndFills)
+{
+    CanvasObject* c = Canvas(5, 5, kNoColour);
+    c->DrawBorder(0x102030, 1);
+    EXPECT_EQ(Row(c, 0), "#####");
+    EXPECT_EQ(Row(c, 2), "#...#");
+    c->SetBackgroundColour(0x000000);
+    c->FillRect(1, 1, 9, 3);
+    EXPECT_EQ(Row(c, 2), "#####");
+    EXPECT_EQ(Row(c, 3), "#...#");
+    CanvasObject* d = Canvas(5, 3, kNoColour);
+    d->DrawDottedBorder(0x102030);
+    EXPECT_EQ(Row(d, 0), "#.#.#");
+    EXPECT_EQ(Row(d, 1), ".....");
+    EXPECT_EQ(Row(d, 2), "#.#.#");
+}
+
+TEST_F(CanvasTest, ResizeResamplesTheSurfaceOnly)
+{
+    CanvasObject* c = Canvas(100, 100);
+    c->Resize(0, 10);
+    EXPECT_EQ(c->GetSurfaceWidth(), 100);
+    c->Resize(50, 50);
+    EXPECT_EQ(c->GetSurfaceWidth(), 50);
+    EXPECT_EQ(c->GetSurfaceHeight(), 50);
+    EXPECT_EQ(c->GetWidth(), 100.0);
+    EXPECT_EQ(c->GetPixels()[50 * 50 - 1], 0xff000000u);
+}
+
+TEST_F(CanvasTest, ColourEffects)
+{
+    CanvasObject* c = Canvas(2, 1, 0x808080);
+    c->SetPixel(1, 0, kNoColour);  // transparent: untouched by effects
+    c->Tint(0x0000ff, 1.0);
+    EXPECT_EQ(c->GetPixels()[0], 0xfffe0000u);
+    EXPECT_EQ(c->GetPixels()[1], 0x00ff00ffu);
+    c->Darken();
+    EXPECT_EQ(c->GetPixels()[0], 0xff7f0000u);
+    c->InvertRect(0, 0, 1, 0);
+    EXPECT_EQ(c->GetPixels()[0], 0xff80ffffu);
+}
+
+TEST_F(CanvasTest, DrawImageStretchesIntoTheSurface)
+{
+    // A 1 x 2 source: a green pixel over a blue one.
+    uint32_t source[2] = {0xff00ff00u, 0xff0000ffu};
+    ImageRecord record{};
+    record.width = 1;
+    record.height = 2;
+    record.frameCount = 1;
+    record.pixels = reinterpret_cast<uint8_t*>(source);
+    record.byteSize = sizeof(source);
+    record.colourKey = kNoColour;
+    ImageFrameInfo info{};
+    info.record = &record;
+    info.width = 1;
+    info.height = 2;
+    info.matteColour = kNoColour;
+    CanvasObject* c = Canvas(4, 4, kNoColour);
+    c->DrawImage(info, 0, 0, 0, 0, 0, 1.0);
+    EXPECT_EQ(c->GetPixel(0, 0), 0x00ff00u);
+    EXPECT_EQ(c->GetPixel(3, 1), 0x00ff00u);
+    EXPECT_EQ(c->GetPixel(0, 2), 0xff0000u);
+    EXPECT_EQ(c->GetPixel(3, 3), 0xff0000u);
+    ImageFrameInfo empty{};
+    c->DrawImage(empty, 0, 0, 0, 0, 0, 1.0);  // nothing
+}
+
+TEST_F(CanvasTest, ThreeSlicesCoverTheWholeHeight)
+{
+    uint32_t top[1] = {0xff0000ffu};
+    uint32_t middle[1] = {0xff00ff00u};
+    uint32_t bottom[1] = {0xffff0000u};
+    auto image = [](uint32_t* pixel, ImageRecord& record) {
+        record = ImageRecord{};
+        record.width = 1;
+        record.height = 1;
+        record.frameCount = 1;
+        record.pixels = reinterpret_cast<uint8_t*>(pixel);
+        record.byteSize = 4;
+        record.colourKey = kNoColour;
+        ImageFrameInfo info{};
+        info.record = &record;
+        info.width = 1;
+        info.height = 1;
+        info.matteColour = kNoColour;
+        return info;
+    };
+    ImageRecord rt, rm, rb;
+    ImageFrameInfo t = image(top, rt), m = image(middle, rm), b = image(bottom, rb);
+    CanvasObject* c = Canvas(1, 5, kNoColour);
+    c->DrawThreeSliceV(t, m, b);
+    EXPECT_EQ(c->GetPixel(0, 0), 0xff0000u);
+    EXPECT_EQ(c->GetPixel(0, 2), 0x00ff00u);
+    EXPECT_EQ(c->GetPixel(0, 4), 0x0000ffu);
+    // Too short for the middle: the halves meet and no row is left empty.
+    t.height = 3;
+    b.height = 3;
+    CanvasObject* s = Canvas(1, 5, kNoColour);
+    s->DrawThreeSliceV(t, m, b);
+    for (int y = 0; y < 5; ++y)
+        EXPECT_EQ(s->GetPixelAlpha(0, y), 255u) << y;
+}
+
+TEST_F(CanvasTest, RemovingACanvasHandsItsRecordToThePaintModule)
+{
+    CanvasObject* c = Canvas(8, 8);
+    module->RemoveObject(c->GetId());
+    EXPECT_EQ(releasedRecords, 1);
+    // A canvas never attached frees its own record.
+    CanvasObject loose;
+    loose.Create(3, 3, 0, nullptr);
+}
+
+}  // namespace
+}  // namespace objects_test
