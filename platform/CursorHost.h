@@ -1,0 +1,29 @@
+#pragma once
+// The system cursor of the host window: which cursor is set, whether it is shown, and
+// whether the pointer is over the window. GUI thread only.
+
+#include <cstdint>
+
+namespace platform {
+
+// A system cursor; 0 is none (the window then shows no cursor of its own).
+using CursorHandle = uintptr_t;
+
+class CursorHost {
+public:
+    virtual ~CursorHost() = default;
+
+    // The system's arrow cursor.
+    virtual CursorHandle GetArrowCursor() = 0;
+    virtual void SetCursor(CursorHandle cursor) = 0;
+    // Raises (show) or lowers the cursor's display count by one and answers the new
+    // count; the cursor is shown while the count is 0 or more.
+    virtual int ShowCursor(bool show) = 0;
+    // True while the pointer is over `window`, the host's window handle.
+    virtual bool IsCursorInWindow(void* window) = 0;
+};
+
+// The desktop's cursors, through SDL.
+CursorHost& SystemCursorHost();
+
+}  // namespace platform
