@@ -307,65 +307,49 @@ void CanvasObject::DrawThreeSliceV(const ImageFrameInfo& top, const ImageFrameIn
 
 void CanvasObject::StretchByHotSpotV(ImageFrameInfo image)
 {
-    if (image.record == nullptr)
-        return;
-    const int h = static_cast<int>(GetHeight());
-    const int c = image.height;
-    const int d = image.record->height;
-    const int e = image.record->hotSpotY + (c + 1) / 2;
-    const int originY = image.originY;
-    ImageFrameInfo part = image;
-    if (2 * e < h) {
-        part.originY = originY;
-        part.height = e;
-        DrawImage(part, 0, 0, 0, e, 0, 1.0);
-        part.originY = originY + e;
-        part.height = d - 2 * e;
-        DrawImage(part, 0, e, 0, h - 2 * e, 0, 1.0);
-        part.originY = originY + c - e;
-        part.height = e;
-        DrawImage(part, 0, h - e, 0, e, 0, 1.0);
-    } else {
-        const int t = (h + 1) / 2;
-        const int r = h - t;
-        part.originY = originY;
-        part.height = t;
-        DrawImage(part, 0, 0, 0, t, 0, 1.0);
-        part.originY = originY + c - r;
-        part.height = r;
-        DrawImage(part, 0, t, 0, r, 0, 1.0);
-    }
+    StretchByHotSpot(image, true);
 }
 
 void CanvasObject::StretchByHotSpotH(ImageFrameInfo image)
 {
+    StretchByHotSpot(image, false);
+}
+
+void CanvasObject::StretchByHotSpot(ImageFrameInfo image, bool vertical)
+{
     if (image.record == nullptr)
         return;
-    const int w = static_cast<int>(GetWidth());
-    const int c = image.width;
-    const int d = image.record->width;
-    const int e = image.record->hotSpotX + (c + 1) / 2;
-    const int originX = image.originX;
-    ImageFrameInfo part = image;
-    if (2 * e < w) {
-        part.originX = originX;
-        part.width = e;
-        DrawImage(part, 0, 0, e, 0, 0, 1.0);
-        part.originX = originX + e;
-        part.width = d - 2 * e;
-        DrawImage(part, e, 0, w - 2 * e, 0, 0, 1.0);
-        part.originX = originX + c - e;
-        part.width = e;
-        DrawImage(part, w - e, 0, e, 0, 0, 1.0);
+    // Along the stretched axis: the object's extent, the image's and its record's frame
+    // extents, the size of the fixed ends around the hot spot.
+    const int h = static_cast<int>(vertical ? GetHeight() : GetWidth());
+    const int c = vertical ? image.height : image.width;
+    const int d = vertical ? image.record->height : image.record->width;
+    const int e = (vertical ? image.record->hotSpotY : image.record->hotSpotX) + (c + 1) / 2;
+    const int origin = vertical ? image.originY : image.originX;
+    auto draw = [&](int from, int rows, int at, int size) {
+        if (rows <= 0 || size <= 0 || from < 0)
+            return;  // an empty part (a size of 0 would mean the whole surface)
+        ImageFrameInfo part = image;
+        if (vertical) {
+            part.originY = origin + from;
+            part.height = rows;
+            DrawImage(part, 0, at, 0, size, 0, 1.0);
+        } else {
+            part.originX = origin + from;
+            part.width = rows;
+            DrawImage(part, at, 0, size, 0, 0, 1.0);
+        }
+    };
+    if (2 * e < h) {
+        draw(0, e, 0, e);
+        draw(e, d - 2 * e, e, h - 2 * e);
+        draw(c - e, e, h - e, e);
     } else {
-        const int t = (w + 1) / 2;
-        const int r = w - t;
-        part.originX = originX;
-        part.width = t;
-        DrawImage(part, 0, 0, t, 0, 0, 1.0);
-        part.originX = originX + c - r;
-        part.width = r;
-        DrawImage(part, t, 0, r, 0, 0, 1.0);
+        // Too short: the first half of the image, then its last rows right after it.
+        const int t = (h + 1) / 2;
+        const int r = h - t;
+        draw(0, t, 0, t);
+        draw(c - r, r, t, r);
     }
 }
 

@@ -62,6 +62,7 @@ public:
     TextRenderer* GetTextRenderer() const { return renderer_; }
 
 private:
+    void StretchByHotSpot(ImageFrameInfo image, bool vertical);
     bool Inside(int x, int y) const;
     void Put(int x, int y, uint32_t pixel);
     void MarkDirty() { handle_.MarkDirty(); }

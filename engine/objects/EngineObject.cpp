@@ -32,7 +32,7 @@ EngineObject::~EngineObject()
 void EngineObject::Init(GameCore* core, uint32_t id)
 {
     core_ = core;
-    objectModule_ = core ? static_cast<ObjectModule*>(core->FindModule(CORVANE_MODULE_OBJECT)) : nullptr;
+    objectModule_ = core ? dynamic_cast<ObjectModule*>(core->FindModule(CORVANE_MODULE_OBJECT)) : nullptr;
     id_ = id;
 }
 

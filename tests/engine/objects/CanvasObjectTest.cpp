@@ -195,6 +195,39 @@ TEST_F(CanvasTest, ThreeSlicesCoverTheWholeHeight)
         EXPECT_EQ(s->GetPixelAlpha(0, y), 255u) << y;
 }
 
+TEST_F(CanvasTest, StretchByHotSpotKeepsTheEndsAndStretchesTheMiddle)
+{
+    // A 1 x 3 image, red over green over blue, hot spot one row above its centre.
+    uint32_t pixels[3] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu};
+    ImageRecord record{};
+    record.width = 1;
+    record.height = 3;
+    record.frameCount = 1;
+    record.pixels = reinterpret_cast<uint8_t*>(pixels);
+    record.byteSize = sizeof(pixels);
+    record.colourKey = kNoColour;
+    record.hotSpotY = -1;
+    record.hotSpotX = -1;
+    ImageFrameInfo info{};
+    info.record = &record;
+    info.width = 1;
+    info.height = 3;
+    info.matteColour = kNoColour;
+    CanvasObject* c = Canvas(1, 8, kNoColour);
+    c->StretchByHotSpotV(info);
+    EXPECT_EQ(c->GetPixel(0, 0), 0x0000ffu);
+    for (int y = 1; y < 7; ++y)
+        EXPECT_EQ(c->GetPixel(0, y), 0x00ff00u) << y;
+    EXPECT_EQ(c->GetPixel(0, 7), 0xff0000u);
+    // Centred hot spot: no middle rows; the ends are drawn, nothing else.
+    record.hotSpotY = 0;
+    CanvasObject* d = Canvas(1, 8, kNoColour);
+    d->StretchByHotSpotV(info);
+    EXPECT_EQ(d->GetPixelAlpha(0, 0), 255u);
+    EXPECT_EQ(d->GetPixelAlpha(0, 7), 255u);
+    EXPECT_EQ(d->GetPixelAlpha(0, 3), 0u);
+}
+
 TEST_F(CanvasTest, RemovingACanvasHandsItsRecordToThePaintModule)
 {
     CanvasObject* c = Canvas(8, 8);
