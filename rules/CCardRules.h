@@ -125,10 +125,9 @@ protected:
     // becomes 1; false, list unchanged, when none is taken.
     static bool PickAnsweringChain(const CardCombo& last, CardComboList& list, AnswersBest answers);
 
-    // The layer's counts and the table option word as the family reads them.
+    // The layer's card counts; the family reads the table's option word.
     int totalCards_ = 108;
     int decks_ = 2;
-    int tableOptions_ = 0;
 
 private:
     bool IsValidFamilyId(int id) const { return id >= 0 && id < totalCards_; }

@@ -83,12 +83,12 @@ bool CCardRules::IsWildValue(int /*value*/)
 
 bool CCardRules::IsWildInPlay(int id)
 {
-    return (tableOptions_ & kFamilyOptionWildCards) != 0 && IsWildCard(id);
+    return (option_ & kFamilyOptionWildCards) != 0 && IsWildCard(id);
 }
 
 int CCardRules::FamilyOrder(int value)
 {
-    return ValueOrder(value, GetLevelFace(), tableOptions_);
+    return ValueOrder(value, GetLevelFace(), option_);
 }
 
 int CCardRules::CountValuesWithWild(const int* ids, int n, int* histogram, int histogramLength,
@@ -104,7 +104,7 @@ int CCardRules::CountValuesWithWild(const int* ids, int n, int* histogram, int h
         return 0;
 
     auto countValue = [&](int id) {
-        int value = CardValue(id, tableOptions_);
+        int value = CardValue(id, option_);
         if (value >= 0 && value < histogramLength)
             histogram[value] += 1;
     };
@@ -252,7 +252,7 @@ int CCardRules::TakeCardsOfValue(int* dest, int destLength, int* source, int sou
         ++start;
     int end = start;
     auto matches = [&](int id) {
-        return CardValue(id, tableOptions_) == value && (suit == -1 || CardSuit(id, tableOptions_) == suit);
+        return CardValue(id, option_) == value && (suit == -1 || CardSuit(id, option_) == suit);
     };
     // Plain cards first, then wild cards of the value, then any wild card.
     for (int pass = 0; pass < 3; ++pass) {
@@ -293,7 +293,7 @@ bool CCardRules::NextFamilySingle(const int* ids, int n, const int* /*histogram*
     for (int i = 0; i < std::min(n, kComboMaxCards); ++i) {
         if (!IsValidFamilyId(ids[i]))
             continue;
-        int order = FamilyOrder(CardValue(ids[i], tableOptions_));
+        int order = FamilyOrder(CardValue(ids[i], option_));
         if (order < 0 || order <= candidate.value)
             continue;
         if (best < 0 || order < bestOrder) {
@@ -515,8 +515,8 @@ bool CCardRules::NextFamilyStraightFlush(const int* ids, int n, const int* /*his
         int id = scratch.ids[i];
         if (!IsValidFamilyId(id) || (wild > 0 && IsWildInPlay(id)))
             continue;
-        int suit = CardSuit(id, tableOptions_);
-        int value = CardValue(id, tableOptions_);
+        int suit = CardSuit(id, option_);
+        int value = CardValue(id, option_);
         if (suit >= 0 && suit < kSuitsInFlush && value >= 1 && value <= kFamilyAceValue)
             suits[suit][value] += 1;
     }

@@ -32,13 +32,14 @@ public:
     LayerRules() : CCardRules(CVamuRules::GameCallbacks()) {}
 };
 
-// A layer game where the two of suit 2 (ids 26 and 80) is wild and wild cards are on.
+// A layer game where the two of suit 2 (ids 26 and 80) is wild and wild cards are
+// on through the table's option word.
 class WildRules : public CCardRules {
 public:
-    WildRules() : CCardRules(CVamuRules::GameCallbacks()) { tableOptions_ = kFamilyOptionWildCards; }
+    WildRules() : CCardRules(CVamuRules::GameCallbacks()) { SetOption(kFamilyOptionWildCards); }
     bool IsWildCard(int id) override { return id >= 0 && id % 54 == 26; }
     bool IsWildValue(int value) override { return value == 1; }
-    void SetOptions(int options) { tableOptions_ = options; }
+    void SetOptions(int options) { SetOption(options); }
 };
 constexpr int kWild = 26;
 constexpr int kWild2 = 80;
