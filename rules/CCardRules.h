@@ -203,6 +203,8 @@ protected:
     // valid ids and every later entry is -1.
     static bool PlayShapeValid(const CardCombo& play);
     void CountFace(int seat, int id, int delta);
+    // The snapshot and deal start of the layer: the zeroed buffer with the header.
+    int BuildHeaderOnly(void* out, int size);
 
     int cardsPerHand_ = 27;
     int furtherValues_[4] = {0, 16, 13, 0};

@@ -125,7 +125,7 @@ int CCardRules::ApplyPlay(const PlayRecord&)
     return 0;
 }
 
-int CCardRules::BuildSnapshot(void* out, int size, int, bool)
+int CCardRules::BuildHeaderOnly(void* out, int size)
 {
     if (!out || size < static_cast<int>(sizeof(DealStartRecord)))
         return 0;
@@ -134,13 +134,14 @@ int CCardRules::BuildSnapshot(void* out, int size, int, bool)
     return size;
 }
 
+int CCardRules::BuildSnapshot(void* out, int size, int, bool)
+{
+    return BuildHeaderOnly(out, size);
+}
+
 int CCardRules::BuildDealStart(void* out, int size, int, bool)
 {
-    if (!out || size < static_cast<int>(sizeof(DealStartRecord)))
-        return 0;
-    std::memset(out, 0, static_cast<size_t>(size));
-    BuildDealHeader(*static_cast<DealStartRecord*>(out));
-    return size;
+    return BuildHeaderOnly(out, size);
 }
 
 int CCardRules::FirstSeat()

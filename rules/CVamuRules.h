@@ -129,7 +129,6 @@ public:
 
     // Records: sizes and builders. Each builder answers the bytes written, 0 when
     // the buffer is too small.
-    int TableInfoSize() const override { return static_cast<int>(sizeof(TableInfoRecord)); }
     int BuildTableInfo(void* out, int size) override;
     int SnapshotSize() const override { return static_cast<int>(sizeof(TableSnapshot)); }
     int BuildSnapshot(void* out, int size, int viewerSeat, bool hideAll) override;
@@ -146,7 +145,6 @@ public:
     void ClearTableState() override;
     int StartDeal() override;
     int PreviousSeat(int seat) const override;
-    void BeginPlayPhase() override { AddStatus(0x1 | 0x100); }
     int DealCard(int seat) override;
     bool MoveCard(int fromSeat, int toSeat, int id) override;
     void AddTrickPoints(int id) override;
