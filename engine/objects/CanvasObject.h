@@ -57,12 +57,34 @@ public:
     virtual uint32_t* GetPixels() const;
     virtual FontInfo GetFontInfo() const { return style_; }
 
-    void SetTextColour(uint32_t colour) { style_.colour = colour; }
-    uint32_t GetTextColour() const { return style_.colour; }
+    // Text, drawn with the shared renderer in the canvas's own style. The drawing
+    // operations mark the record dirty; the caller invalidates when done.
+    virtual void SetTextColour(uint32_t colour, double alpha = 1.0);
+    virtual void SetFont(int size, int weight, const char* faceName);
+    // Negative values keep the stored ones.
+    virtual void SetSpacing(int charSpacing, int rowSpacing);
+    virtual void SetItalic(uint32_t on) { style_.italic = on; }
+    virtual void SetUnderline(uint32_t on) { style_.underline = on; }
+    virtual void SetMargins(int left, int right);
+    virtual void SetFontInfo(const FontInfo& info) { style_ = info; }
+    virtual void DrawText(int x, int y, const char* text);
+    // Centred on (cx, cy) by an estimate of the text's width.
+    virtual void DrawTextCentred(int cx, int cy, const char* text);
+    // Breaks the text into lines that fit the surface, each drawn centred; the last line
+    // that fits ends in dots when text remains.
+    virtual void DrawTextLines(const char* text, int y);
+    // Chooses size, spacing and margin so the label fills the surface, then draws it.
+    virtual void FitText(const char* text, int fixedSize, int horizontalMargin, int verticalMargin);
+    virtual uint32_t GetTextColour() const { return style_.colour; }
+    virtual int MeasureTextHeight(const char* text, int width);
+    // Sizes the object and the surface to the text's height at that width; answers it.
+    virtual int FitHeightToText(const char* text, int width);
     TextRenderer* GetTextRenderer() const { return renderer_; }
 
 private:
     void StretchByHotSpot(ImageFrameInfo image, bool vertical);
+    int CharacterAdvance(bool twoByte) const;
+    bool IsTag(const char* text, size_t length);
     bool Inside(int x, int y) const;
     void Put(int x, int y, uint32_t pixel);
     void MarkDirty() { handle_.MarkDirty(); }

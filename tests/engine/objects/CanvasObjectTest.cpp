@@ -240,3 +240,90 @@ TEST_F(CanvasTest, RemovingACanvasHandsItsRecordToThePaintModule)
 
 }  // namespace
 }  // namespace objects_test
+
+namespace objects_test {
+namespace {
+
+class CanvasTextTest : public SceneTest {
+protected:
+    std::string DrawnText()
+    {
+        std::string s;
+        for (const auto& c : glyphs->Drawn())
+            s += c.bytes;
+        return s;
+    }
+};
+
+TEST_F(CanvasTextTest, DrawTextPaintsWithTheCanvasStyleAndRestoresTheRenderers)
+{
+    CanvasObject* c = module->CreateCanvas(40, 20, kNoColour, root);
+    c->SetFont(10, 700, "SomeFace");
+    c->SetTextColour(0x0000ff, 0.5);
+    EXPECT_EQ(c->GetFontInfo().opacity, 127u);
+    c->DrawText(0, 0, "AB");
+    EXPECT_EQ(DrawnText(), "AB");
+    EXPECT_EQ(glyphs->Drawn()[0].font.size, 10);
+    bool painted = false;
+    for (int i = 0; i < 40 * 20; ++i)
+        painted = painted || (c->GetPixels()[i] >> 24) != 0;
+    EXPECT_TRUE(painted);
+    FontInfo renderers{};
+    module->GetTextRenderer()->GetFont(renderers);
+    EXPECT_NE(renderers.size, 10);
+}
+
+TEST_F(CanvasTextTest, LinesThatDoNotFitEndInDots)
+{
+    // Size 10: a one-byte character advances 5; six fit in 30 pixels; one line fits.
+    CanvasObject* c = module->CreateCanvas(30, 12, kNoColour, root);
+    c->SetFont(10, 400, nullptr);
+    c->DrawTextLines("abcdefghij", 0);
+    EXPECT_EQ(DrawnText(), "abc...");
+    glyphs->ClearDrawn();
+    // Two lines fit in a taller canvas.
+    CanvasObject* tall = module->CreateCanvas(30, 40, kNoColour, root);
+    tall->SetFont(10, 400, nullptr);
+    tall->DrawTextLines("abcdefghij", 0);
+    EXPECT_EQ(DrawnText(), "abcdefghij");
+}
+
+TEST_F(CanvasTextTest, DotsNeverCutATwoByteCharacter)
+{
+    // "x" then two-byte characters: the third-last byte is a trail byte.
+    CanvasObject* c = module->CreateCanvas(30, 12, kNoColour, root);
+    c->SetFont(10, 400, nullptr);
+    const char text[] = {'x', '\xb0', '\xa1', '\xb0', '\xa2', '\xb0', '\xa3', 0};
+    c->DrawTextLines(text, 0);  // x (5) + two characters (10 each) fit; the third does not
+    EXPECT_EQ(DrawnText(), std::string("x\xb0\xa1.."));
+}
+
+TEST_F(CanvasTextTest, FitTextChoosesTheStyleAndDraws)
+{
+    CanvasObject* c = module->CreateCanvas(80, 30, kNoColour, root);
+    c->FitText("OK", 0, 0, 0);
+    EXPECT_EQ(DrawnText(), "OK");
+    EXPECT_GT(c->GetFontInfo().size, 0);
+}
+
+TEST_F(CanvasTextTest, TooNarrowForOneCharacterDrawsNothing)
+{
+    CanvasObject* c = module->CreateCanvas(3, 40, kNoColour, root);
+    c->SetFont(10, 400, nullptr);
+    c->DrawTextLines("abc", 0);
+    EXPECT_EQ(DrawnText(), "");
+}
+
+TEST_F(CanvasTextTest, FitHeightToTextSizesObjectAndSurface)
+{
+    CanvasObject* c = module->CreateCanvas(30, 10, kNoColour, root);
+    c->SetFont(10, 400, nullptr);
+    const int h = c->FitHeightToText("abcdefghijklmnop", 30);
+    EXPECT_GT(h, 10);
+    EXPECT_EQ(c->GetHeight(), static_cast<double>(h));
+    EXPECT_EQ(c->GetSurfaceHeight(), h);
+    EXPECT_EQ(c->MeasureTextHeight(nullptr, 30), 0);
+}
+
+}  // namespace
+}  // namespace objects_test

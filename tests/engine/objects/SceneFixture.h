@@ -78,8 +78,9 @@ protected:
         };
         auto noticeModule = std::make_unique<testing_support::ScriptedModule>(CORVANE_MODULE_NOTICE, "Notices");
         notices = noticeModule.get();
-        auto objectModule = std::make_unique<ObjectModule>(
-            std::make_unique<TextRenderer>(std::make_unique<platform::BoxGlyphRasterizer>()));
+        auto rasterizer = std::make_unique<platform::BoxGlyphRasterizer>();
+        glyphs = rasterizer.get();
+        auto objectModule = std::make_unique<ObjectModule>(std::make_unique<TextRenderer>(std::move(rasterizer)));
         module = objectModule.get();
         core.LoadModule(std::move(objectModule), 1, 0);
         core.LoadModule(std::move(paintModule), 1, 0);
@@ -131,6 +132,7 @@ protected:
     std::vector<std::pair<ImageHandle*, uint32_t>> drawables;
     std::vector<DrawnList> lists;
     int releasedRecords = 0;
+    platform::BoxGlyphRasterizer* glyphs = nullptr;  // the shared text renderer's
 };
 
 }  // namespace objects_test
