@@ -15,6 +15,7 @@
 
 class GdiPaintModule : public PaintModule {
 public:
+    // The presenter must outlive the module.
     explicit GdiPaintModule(platform::Presenter& presenter,
                             platform::ImageDecoder& decoder = platform::SystemImageDecoder());
     ~GdiPaintModule() override;

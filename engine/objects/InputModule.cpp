@@ -128,6 +128,8 @@ void InputModule::FreeEventRecord(EngineMessage* record)
 
 void InputModule::CursorToScene(int32_t x, int32_t y)
 {
+    clientX_ = x;
+    clientY_ = y;
     if (ObjectModule* objects = Objects()) {
         const EngineRect view = objects->GetViewRect();
         x -= view.left;
@@ -246,15 +248,7 @@ void InputModule::OnLButtonUp(int32_t x, int32_t y, uint32_t flags)
     (void)flags;
     if (!inputOn_)
         return;
-    CursorToScene(x, y);
-    state_.state &= ~(INPUT_STATE_RESTING | INPUT_STATE_LBUTTON);
-    RaiseEvent(EV_LBUTTON_UP, sink_);
-    RaiseEvent(EV_BUTTON_RELEASED, sink_);
-    RaiseEvent(EV_LBUTTON_UP, state_.hovered);
-    if (HitTestObject(state_.x, state_.y, state_.hovered)) {
-        RaiseEvent(EV_CLICK, state_.hovered);
-        RaiseEvent(EV_BUTTON_RELEASED, state_.hovered);
-    }
+    ReleaseButton(x, y, INPUT_STATE_LBUTTON, EV_LBUTTON_UP, EV_CLICK);
     UpdateHover(x, y);
 }
 
@@ -287,13 +281,20 @@ void InputModule::OnRButtonUp(int32_t x, int32_t y, uint32_t flags)
     (void)flags;
     if (!inputOn_)
         return;
+    ReleaseButton(x, y, INPUT_STATE_RBUTTON, EV_RBUTTON_UP, EV_RCLICK);
+}
+
+void InputModule::ReleaseButton(int32_t x, int32_t y, uint32_t bit, uint32_t upCode, uint32_t clickCode)
+{
     CursorToScene(x, y);
-    state_.state &= ~(INPUT_STATE_RESTING | INPUT_STATE_RBUTTON);
-    RaiseEvent(EV_RBUTTON_UP, sink_);
+    state_.state &= ~(INPUT_STATE_RESTING | bit);
+    RaiseEvent(upCode, sink_);
     RaiseEvent(EV_BUTTON_RELEASED, sink_);
-    RaiseEvent(EV_RBUTTON_UP, state_.hovered);
-    if (HitTestObject(state_.x, state_.y, state_.hovered)) {
-        RaiseEvent(EV_RCLICK, state_.hovered);
+    RaiseEvent(upCode, state_.hovered);
+    // A click only when the button comes up over the object it went down on.
+    const EnginePoint scene = ClientToScene(clientX_, clientY_);
+    if (HitTestObject(scene.x, scene.y, state_.hovered)) {
+        RaiseEvent(clickCode, state_.hovered);
         RaiseEvent(EV_BUTTON_RELEASED, state_.hovered);
     }
 }
@@ -301,21 +302,25 @@ void InputModule::OnRButtonUp(int32_t x, int32_t y, uint32_t flags)
 void InputModule::OnMButtonDown(int32_t x, int32_t y, uint32_t flags)
 {
     (void)flags;
-    if (!inputOn_)
-        return;
-    CursorToScene(x, y);
-    state_.state &= ~INPUT_STATE_RESTING;
-    state_.state |= INPUT_STATE_MBUTTON;
-    RaiseToSinkAnd(EV_MBUTTON, state_.hovered);
+    if (inputOn_)
+        MiddleButton(x, y, true);
 }
 
 void InputModule::OnMButtonUp(int32_t x, int32_t y, uint32_t flags)
 {
     (void)flags;
-    if (!inputOn_)
-        return;
+    if (inputOn_)
+        MiddleButton(x, y, false);
+}
+
+void InputModule::MiddleButton(int32_t x, int32_t y, bool down)
+{
     CursorToScene(x, y);
-    state_.state &= ~(INPUT_STATE_RESTING | INPUT_STATE_MBUTTON);
+    state_.state &= ~INPUT_STATE_RESTING;
+    if (down)
+        state_.state |= INPUT_STATE_MBUTTON;
+    else
+        state_.state &= ~INPUT_STATE_MBUTTON;
     RaiseToSinkAnd(EV_MBUTTON, state_.hovered);
 }
 
@@ -388,6 +393,8 @@ void InputModule::ClearState()
 {
     MemoryPool* pool = state_.statePool;
     state_ = InputState{};
+    clientX_ = 0;
+    clientY_ = 0;
     state_.statePool = pool;  // copies still name their pool
 }
 
@@ -439,7 +446,18 @@ uint32_t InputModule::SetInputSink(uint32_t id)
 
 void InputModule::RefreshHover()
 {
-    OnMouseMove(state_.x, state_.y, 0);
+    OnMouseMove(clientX_, clientY_, 0);
+}
+
+EnginePoint InputModule::ClientToScene(int32_t x, int32_t y) const
+{
+    EnginePoint point{x, y};
+    if (ObjectModule* objects = Objects()) {
+        const EngineRect view = objects->GetViewRect();
+        point.x += view.left;
+        point.y += view.top;
+    }
+    return point;
 }
 
 void InputModule::DropHover()
@@ -511,7 +529,7 @@ void InputModule::Update()
 
     ObjectModule* objects = Objects();
     if (objects && !(state_.state & INPUT_STATE_LBUTTON)) {
-        EngineObject* under = objects->HitTestObjects(state_.x, state_.y);
+        EngineObject* under = objects->HitTestObjects(clientX_, clientY_);
         const bool usable = under && under->IsShown() && under->IsVisible() && under->IsInputEnabled();
         if (state_.hovered != 0) {
             if (!usable || under->GetId() != state_.hovered)

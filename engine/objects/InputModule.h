@@ -132,7 +132,11 @@ private:
     ObjectModule* Objects() const;
     EngineObject* FindObject(uint32_t id) const;
     void RaiseToSinkAnd(uint32_t code, uint32_t other);
+    void ReleaseButton(int32_t x, int32_t y, uint32_t bit, uint32_t upCode, uint32_t clickCode);
+    void MiddleButton(int32_t x, int32_t y, bool down);
     void ClearState();
+    // Client point plus the view's left and top: the scene point that hit tests take.
+    EnginePoint ClientToScene(int32_t x, int32_t y) const;
 
     platform::CursorHost& cursors_;
     uint8_t pendingLead_ = 0;
@@ -140,6 +144,10 @@ private:
     MemoryPool recordPool_;
     bool poolsReady_ = false;
     InputState state_{};
+    // The last cursor position as the window gave it: hover refreshes replay it and
+    // hit tests start from it, so a moved view neither shifts it nor misses objects.
+    int32_t clientX_ = 0;
+    int32_t clientY_ = 0;
     uint32_t sink_ = 0;
     uint32_t restTime_ = 500;
     uint32_t restTimer_ = 0;

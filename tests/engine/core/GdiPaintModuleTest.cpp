@@ -75,9 +75,10 @@ protected:
     }
     uint32_t Frame(int x, int y) const { return paint->GetFrameBuffer()[y * paint->GetWidth() + x]; }
 
+    // The presenter outlives the core, which releases the module.
+    platform::MemoryPresenter presenter;
     platform::FakeClock clock{5'000'000};
     GameCore core{clock};
-    platform::MemoryPresenter presenter;
     FakeImageDecoder decoder;
     MemoryPool nodePool;
     ResourceModule* resources = nullptr;
@@ -95,8 +96,8 @@ TEST_F(GdiPaintModuleTest, InitReadsTheDepthAndMarksTheCore)
     EXPECT_EQ(presenter.GetWidth(), 100);
 
     // Without a resource module the load fails, but the property is still set.
-    GameCore bare{clock};
     platform::MemoryPresenter other;
+    GameCore bare{clock};
     EXPECT_EQ(bare.LoadModule(std::make_unique<GdiPaintModule>(other, decoder), 1, 1),
               CORVANE_RETURN_MODULE_INITIAL_FAILD);
     EXPECT_EQ(bare.GetIntProperty(18), 1);
@@ -234,8 +235,8 @@ TEST_F(GdiPaintModuleTest, UploadConvertsToTheScreenDepth)
     };
     for (const DepthCase& c : cases) {
         SCOPED_TRACE(c.depth);
-        GameCore local{clock};
         platform::MemoryPresenter screen(c.depth);
+        GameCore local{clock};
         local.LoadModule(std::make_unique<ResourceModule>(), 1, 1);
         auto owned = std::make_unique<GdiPaintModule>(screen, decoder);
         GdiPaintModule* module = owned.get();

@@ -320,6 +320,45 @@ TEST_F(InputModuleTest, RaiseEventAndTargets)
     EXPECT_EQ(input->GetRecordsInUse(), 0u);
 }
 
+TEST_F(InputModuleTest, AMovedViewKeepsHoverAndClicks)
+{
+    module->SetViewCentre(500, 300);  // the view's left edge is scene x 100
+    Frame();
+    input->OnMouseMove(0, 100, 0);    // over a, at scene (100, 100)
+    input->OnLButtonDown(0, 100, 0);
+    input->OnLButtonUp(0, 100, 0);
+    std::vector<Event> got = Take();
+    EXPECT_EQ(input->GetHovered(), a->GetId());
+    EXPECT_EQ(Count(got, a, EV_CLICK), 1);
+    Wait(600);  // the hover checks of the ticks replay the same point
+    got = Take();
+    EXPECT_EQ(Count(got, a, EV_MOUSE_LEAVE), 0);
+    EXPECT_EQ(input->GetHovered(), a->GetId());
+}
+
+TEST_F(InputModuleTest, WheelGoesToTheTargetRightClicksToTheHovered)
+{
+    for (uint32_t code : {EV_WHEEL_UP, EV_WHEEL_DOWN, EV_RBUTTON_UP, EV_RCLICK})
+        a->ListenSelf(code);
+    b->ListenSelf(EV_RCLICK);
+    a->SetFocusable(1);
+    input->SetInputTarget(a->GetId());
+    input->OnMouseMove(200, 100, 0);  // b hovered, a keeps the keys and the wheel
+    input->OnMouseWheel(200, 100, 120, 0);
+    input->OnMouseWheel(200, 100, -120, 0);
+    input->OnMouseWheel(200, 100, 0, 0);
+    input->OnRButtonDown(200, 100, 0);
+    input->OnRButtonUp(200, 100, 0);
+    std::vector<Event> got = Take();
+    EXPECT_EQ(Count(got, a, EV_WHEEL_UP), 1);
+    EXPECT_EQ(Count(got, a, EV_WHEEL_DOWN), 1);
+    EXPECT_EQ(Count(got, b, EV_RCLICK), 1);
+    EXPECT_EQ(Count(got, a, EV_RCLICK), 0);
+    InputState state;
+    input->GetInputState(&state);
+    EXPECT_FALSE(state.state & INPUT_STATE_RBUTTON);
+}
+
 TEST_F(InputModuleTest, TheHoverFollowsObjectsUnderAStillCursor)
 {
     input->OnMouseMove(100, 100, 0);
