@@ -2,6 +2,8 @@
 // The game connection's settings: cipher on with a key from the channel key table,
 // compression off, units always protected by a CRC, chunks of at most 4000 bytes.
 
+#include "framework/net/ChannelKeyTable.h"
+
 #include <array>
 #include <cstdint>
 
@@ -16,8 +18,6 @@ struct KvlCodecParams {
     const uint8_t* KeyPointer() const { return hasKey ? key.data() : nullptr; }
 };
 
-class ChannelKeyTable;
-
 class CGameChannel {
 public:
     static constexpr int kMaxChunk = 4000;
@@ -26,6 +26,7 @@ public:
 
     // A null key selects the table's first entry with 128 bits.
     CGameChannel(const uint8_t* key, int keyBits, uint32_t cipherFlags, uint32_t compressFlags);
+    // With its own copy of a key table (tests, the test server).
     CGameChannel(const uint8_t* key, int keyBits, uint32_t cipherFlags, uint32_t compressFlags,
                  const ChannelKeyTable& table);
     virtual ~CGameChannel() = default;
@@ -42,6 +43,6 @@ public:
     bool CrcAlways() const { return true; }
 
 private:
-    const ChannelKeyTable& table_;
+    ChannelKeyTable table_;
     KvlCodecParams params_;
 };
