@@ -37,6 +37,16 @@ bool TakeHeader(CKvlBuffer& buffer, LayerHeader& header)
     return true;
 }
 
+// Takes a layer's header off the front; a layer that is on must hold exactly its
+// payload behind the header.
+bool OpenLayer(CKvlBuffer& buffer, LayerHeader& header)
+{
+    if (!TakeHeader(buffer, header))
+        return false;
+    return header.flags == 0 ||
+           (header.payloadSize >= 0 && static_cast<size_t>(header.payloadSize) == buffer.GetSize());
+}
+
 // The layer switched off: the header and the input unchanged.
 bool WrapPlain(CKvlBuffer& buffer)
 {
@@ -92,15 +102,11 @@ bool CKvlCodec::CompressLayer(CKvlBuffer& buffer, int mode)
             return WrapPlain(buffer);
         return Replace(buffer, compressFlags_, n, packed);
     }
-    if (mode != static_cast<int>(kKvlDecode))
-        return false;
     LayerHeader header;
-    if (!TakeHeader(buffer, header))
+    if (mode != static_cast<int>(kKvlDecode) || !OpenLayer(buffer, header))
         return false;
     if (header.flags == 0)
         return true;
-    if (header.payloadSize < 0 || static_cast<size_t>(header.payloadSize) != buffer.GetSize())
-        return false;
     std::vector<uint8_t> unpacked;
     if (!zip_.Process(buffer.GetData(), buffer.GetSize(), unpacked, header.flags | kKvlDecode) || unpacked.empty())
         return false;
@@ -122,16 +128,13 @@ bool CKvlCodec::CipherLayer(CKvlBuffer& buffer, int mode)
             return false;
         return Replace(buffer, cipherFlags_, n, payload);
     }
-    if (mode != static_cast<int>(kKvlDecode))
-        return false;
     LayerHeader header;
-    if (!TakeHeader(buffer, header))
+    if (mode != static_cast<int>(kKvlDecode) || !OpenLayer(buffer, header))
         return false;
     if (header.flags == 0)
         return true;
     size_t left = buffer.GetSize();
-    if (header.payloadSize < 0 || static_cast<size_t>(header.payloadSize) != left || header.originalSize < 0 ||
-        header.originalSize > header.payloadSize || left % kAesBlock != 0)
+    if (header.originalSize < 0 || header.originalSize > header.payloadSize || left % kAesBlock != 0)
         return false;
     std::vector<uint8_t> plain(left);
     size_t size = 0;
