@@ -1,6 +1,6 @@
 // The proxy handshakes on arbitrary replies: the first byte picks the protocol, the
 // target form and the logon, the second the size of the reads; the rest is what the
-// proxy answers.
+// proxy answers. Bit 32 of the first byte binds instead of connecting.
 
 #include "framework/net/ProxyHandshake.h"
 
@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
         target.address = 0x0100007F;
     ProxyHandshake handshake;
-    handshake.Configure(1 + (data[0] & 3) + ((data[0] >> 4) & 1), target, (data[0] & 4) != 0, "user", "password");
+    handshake.Configure(1 + (data[0] & 3) + ((data[0] >> 4) & 1), target, (data[0] & 4) != 0, "user", "password",
+                        (data[0] & 32) ? ProxyHandshake::kCommandBind : ProxyHandshake::kCommandConnect);
     std::vector<uint8_t> message;
     if (!handshake.Start(message))
         return 0;
@@ -34,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             n = want;
         size_t consumed = 0;
         ProxyHandshake::Status status = handshake.Feed(data + at, n, consumed, message);
+        if (status == ProxyHandshake::Status::Bound) {
+            at += consumed;
+            continue;
+        }
         if (status != ProxyHandshake::Status::Continue || consumed == 0)
             break;
         at += consumed;

@@ -46,6 +46,13 @@ public:
     // or Failed in io.
     long Send(const void* bytes, size_t n, SocketIo& io);
     long Receive(void* out, size_t n, SocketIo& io);
+    // Binds to the port on every address (0: any free port) and listens.
+    bool BindAndListen(uint16_t port, int backlog);
+    // The port bound to (host order), 0 when none.
+    uint16_t LocalPort() const;
+    // A waiting connection (non-blocking), or a closed socket.
+    TcpSocket Accept();
+
     // The peer's IPv4 address (network order), 0 when unknown.
     uint32_t PeerAddress() const;
 

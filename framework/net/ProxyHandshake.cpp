@@ -43,10 +43,13 @@ std::string DottedAddress(uint32_t networkOrder)
 }  // namespace
 
 void ProxyHandshake::Configure(int type, const ProxyTarget& target, bool logon, const std::string& user,
-                               const std::string& password)
+                               const std::string& password, int command)
 {
+    uint32_t proxyAddress = proxyAddress_;
     *this = ProxyHandshake();
+    proxyAddress_ = proxyAddress;
     type_ = type;
+    command_ = command == kCommandBind ? kCommandBind : kCommandConnect;
     target_ = target;
     logon_ = logon;
     user_ = user;
@@ -79,7 +82,7 @@ bool ProxyHandshake::Start(std::vector<uint8_t>& message)
             Fail(kProxyErrorUnresolved);
             return false;
         }
-        message = {4, 1};
+        message = {4, static_cast<uint8_t>(command_)};
         PushPort(message, target_.port);
         if (byName) {
             message.insert(message.end(), {0, 0, 0, 1, 0});
@@ -101,6 +104,10 @@ bool ProxyHandshake::Start(std::vector<uint8_t>& message)
         expected_ = 2;
         return true;
     case kProxyHttp: {
+        if (command_ != kCommandConnect) {
+            Fail(kProxyErrorHandshake);
+            return false;
+        }
         std::string host = !target_.host.empty() ? target_.host : DottedAddress(target_.address);
         if (!PlainHost(host)) {
             Fail(kProxyErrorHandshake);
@@ -176,7 +183,7 @@ ProxyHandshake::Status ProxyHandshake::Feed(const uint8_t* bytes, size_t n, size
 
 bool ProxyHandshake::Socks5Request(std::vector<uint8_t>& out)
 {
-    out = {5, 1, 0};
+    out = {5, static_cast<uint8_t>(command_), 0};
     if (target_.address != 0) {
         out.push_back(1);
         PushAddress(out, target_.address);
@@ -198,9 +205,18 @@ ProxyHandshake::Status ProxyHandshake::TakeReply(std::vector<uint8_t>& toSend)
     if (type_ == kProxySocks4 || type_ == kProxySocks4a) {
         if (reply[0] != 0 || reply[1] != 90)
             return Fail(kProxyErrorHandshake);
+        if (command_ == kCommandBind && step_ == 1) {
+            std::memcpy(&boundAddress_, reply.data() + 4, 4);
+            if (boundAddress_ == 0)
+                boundAddress_ = proxyAddress_;
+            boundPort_ = static_cast<uint16_t>(reply[2] << 8 | reply[3]);
+            step_ = 2;
+            expected_ = 8;
+            return Status::Bound;
+        }
         finished_ = true;
         expected_ = 0;
-        return Status::Done;
+        return command_ == kCommandBind ? Status::Accepted : Status::Done;
     }
     switch (step_) {
     case 1:
@@ -256,9 +272,24 @@ ProxyHandshake::Status ProxyHandshake::TakeReply(std::vector<uint8_t>& toSend)
             reply_.swap(reply);  // keep the first five bytes
             return Status::Continue;
         }
+        if (command_ == kCommandBind) {
+            if (reply.size() < 10)
+                return Fail(kProxyErrorHandshake);  // too short to hold an address and port
+            std::memcpy(&boundAddress_, reply.data() + 4, 4);
+            boundPort_ = static_cast<uint16_t>(reply[8] << 8 | reply[9]);
+            step_ = 4;
+            expected_ = 10;
+            return Status::Bound;
+        }
         finished_ = true;
         expected_ = 0;
         return Status::Done;
+    case 4:
+        if (reply[1] != 0)
+            return Fail(kProxyErrorHandshake);
+        finished_ = true;
+        expected_ = 0;
+        return Status::Accepted;
     default:
         return Fail(kProxyErrorHandshake);
     }

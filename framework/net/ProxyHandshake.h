@@ -32,12 +32,21 @@ struct ProxyTarget {
 
 class ProxyHandshake {
 public:
-    enum class Status { Continue, Done, Failed };
+    // Bound: a bind through the proxy has its address (BoundAddress, BoundPort) and
+    // waits for the second reply; Accepted: the proxy's peer has connected.
+    enum class Status { Continue, Done, Failed, Bound, Accepted };
+    static constexpr int kCommandConnect = 1;
+    static constexpr int kCommandBind = 2;
     // The longest HTTP reply head taken from a proxy.
     static constexpr size_t kMaxHttpReply = 8192;
 
+    // command 1 connects to the target, 2 binds through the proxy (SOCKS only).
     void Configure(int type, const ProxyTarget& target, bool logon, const std::string& user,
-                   const std::string& password);
+                   const std::string& password, int command = kCommandConnect);
+    // The address to report when a SOCKS4 proxy binds to "its own" address (0).
+    void SetProxyAddress(uint32_t networkOrder) { proxyAddress_ = networkOrder; }
+    uint32_t BoundAddress() const { return boundAddress_; }  // network order
+    uint16_t BoundPort() const { return boundPort_; }        // host order
     // The first message; false (with the error) when it cannot be built.
     bool Start(std::vector<uint8_t>& message);
     // Bytes the next reply still needs (read no more than this); 0 when none.
@@ -59,6 +68,10 @@ private:
     bool Socks5Request(std::vector<uint8_t>& out);
 
     int type_ = kProxyNone;
+    int command_ = kCommandConnect;
+    uint32_t proxyAddress_ = 0;
+    uint32_t boundAddress_ = 0;
+    uint16_t boundPort_ = 0;
     ProxyTarget target_;
     bool logon_ = false;
     std::string user_, password_;

@@ -33,7 +33,7 @@ bool CProxySocket::Create()
     return socket_.Create();
 }
 
-bool CProxySocket::ConnectToProxy(const ProxyTarget& target)
+bool CProxySocket::ConnectToProxy(const ProxyTarget& target, int operation)
 {
     uint32_t proxyAddress = 0;
     if (!platform::ResolveIPv4(proxyHost_, proxyAddress) || !socket_.IsOpen()) {
@@ -44,8 +44,11 @@ bool CProxySocket::ConnectToProxy(const ProxyTarget& target)
         error_ = kProxyErrorConnect;
         return false;
     }
-    handshake_.Configure(proxyType_, target, logon_, user_, password_);
-    operation_ = kOperationConnect;
+    handshake_.SetProxyAddress(proxyAddress);
+    handshake_.Configure(proxyType_, target, logon_, user_, password_,
+                         operation == kOperationListen ? ProxyHandshake::kCommandBind
+                                                       : ProxyHandshake::kCommandConnect);
+    operation_ = operation;
     connecting_ = true;
     return true;
 }
@@ -72,7 +75,7 @@ bool CProxySocket::Connect(const std::string& host, uint16_t port)
         error_ = kProxyErrorUnresolved;
         return false;
     }
-    return ConnectToProxy(target);
+    return ConnectToProxy(target, kOperationConnect);
 }
 
 bool CProxySocket::ConnectAddr(uint32_t address, uint16_t port)
@@ -89,7 +92,42 @@ bool CProxySocket::ConnectAddr(uint32_t address, uint16_t port)
     ProxyTarget target;
     target.address = address;
     target.port = port;
-    return ConnectToProxy(target);
+    return ConnectToProxy(target, kOperationConnect);
+}
+
+bool CProxySocket::ListenViaProxy(uint32_t address)
+{
+    error_ = kProxyErrorNone;
+    ProxyTarget target;
+    target.address = address;
+    target.port = 0;
+    return ConnectToProxy(target, kOperationListen);
+}
+
+bool CProxySocket::Listen(uint16_t port)
+{
+    if (!socket_.IsOpen() || !socket_.BindAndListen(port, 5))
+        return false;
+    listening_ = true;
+    return true;
+}
+
+bool CProxySocket::AcceptProxied(CProxySocket& target)
+{
+    if (proxyType_ != kProxyNone) {
+        if (!socket_.IsOpen() || operation_ != kOperationNone)
+            return false;
+        target.Close();
+        target.socket_ = std::move(socket_);
+        Close();
+        return true;
+    }
+    platform::TcpSocket accepted = socket_.Accept();
+    if (!accepted.IsOpen())
+        return false;
+    target.Close();
+    target.socket_ = std::move(accepted);
+    return true;
 }
 
 long CProxySocket::Send(const void* bytes, size_t n, platform::SocketIo& io)
@@ -114,6 +152,7 @@ void CProxySocket::Close()
 {
     operation_ = kOperationNone;
     connecting_ = false;
+    listening_ = false;
     handshake_ = ProxyHandshake();
     socket_.Close();
 }
@@ -139,6 +178,10 @@ bool CProxySocket::PumpEvent(int timeoutMs)
         OnConnect(error);
         if (error == 0 && socket_.IsOpen())
             OnSend(0);  // the connected socket is writable
+        return true;
+    }
+    if (listening_) {
+        OnAccept(events & platform::TcpSocket::kError ? -1 : 0);
         return true;
     }
     OnReceive(events & platform::TcpSocket::kError ? -1 : 0);
@@ -231,6 +274,13 @@ void CProxySocket::OnReceive(int error)
                 FinishHandshake();
                 return;
             }
+            if (status == ProxyHandshake::Status::Bound)
+                OnProxyBound(handshake_.BoundAddress(), handshake_.BoundPort());
+            if (status == ProxyHandshake::Status::Accepted) {
+                operation_ = kOperationNone;
+                OnAccept(0);
+                return;
+            }
             if (consumed == 0)
                 break;
         }
@@ -238,6 +288,8 @@ void CProxySocket::OnReceive(int error)
 }
 
 void CProxySocket::OnSend(int) {}
+
+void CProxySocket::OnAccept(int) {}
 
 bool CConnectSocket::ConnectWait(const std::string& host, uint16_t port, int proxyType, const std::string& proxyHost,
                                  uint16_t proxyPort, const std::string& user, const std::string& password,

@@ -28,6 +28,15 @@ public:
     // when it fails at once (LastError tells why).
     bool Connect(const std::string& host, uint16_t port);
     bool ConnectAddr(uint32_t address, uint16_t port);
+    // Binds through the proxy for a connection from the address (network order): the
+    // proxy reports where it listens (OnProxyBound), then the peer's arrival (OnAccept).
+    bool ListenViaProxy(uint32_t address);
+    // Without a proxy: listens on the port (0: any) with a backlog of 5.
+    bool Listen(uint16_t port = 0);
+    uint16_t LocalPort() const { return socket_.LocalPort(); }
+    // Through a proxy the connected socket itself moves into target; without one a
+    // waiting connection is accepted into it.
+    bool AcceptProxied(CProxySocket& target);
     long Send(const void* bytes, size_t n, platform::SocketIo& io);
     long Receive(void* out, size_t n, platform::SocketIo& io);
     virtual void Close();
@@ -46,11 +55,12 @@ protected:
     virtual void OnConnect(int error);
     virtual void OnReceive(int error);
     virtual void OnSend(int error);
+    virtual void OnAccept(int error);
     virtual void OnProxyError(int operation) = 0;
     virtual void OnProxyBound(uint32_t address, uint16_t port) = 0;
 
 private:
-    bool ConnectToProxy(const ProxyTarget& target);
+    bool ConnectToProxy(const ProxyTarget& target, int operation);
     bool SendWhole(const std::vector<uint8_t>& message);
     void FailHandshake(int error);
     void FinishHandshake();
@@ -64,6 +74,7 @@ private:
     int operation_ = kOperationNone;
     int error_ = kProxyErrorNone;
     bool connecting_ = false;
+    bool listening_ = false;
     ProxyHandshake handshake_;
 };
 

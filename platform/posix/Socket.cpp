@@ -168,6 +168,36 @@ long TcpSocket::Receive(void* out, size_t n, SocketIo& io)
     return -1;
 }
 
+bool TcpSocket::BindAndListen(uint16_t port, int backlog)
+{
+    if (fd_ < 0)
+        return false;
+    int one = 1;
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    at.sin_port = htons(port);
+    return bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && listen(fd_, backlog) == 0;
+}
+
+uint16_t TcpSocket::LocalPort() const
+{
+    sockaddr_in at{};
+    socklen_t length = sizeof at;
+    if (fd_ < 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &length) != 0)
+        return 0;
+    return ntohs(at.sin_port);
+}
+
+TcpSocket TcpSocket::Accept()
+{
+    TcpSocket accepted;
+    if (fd_ >= 0)
+        accepted.fd_ = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    return accepted;
+}
+
 uint32_t TcpSocket::PeerAddress() const
 {
     sockaddr_in peer{};

@@ -198,3 +198,30 @@ TEST(ProxyHandshake, WorstRepliesEndWithAnError)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProxyHandshake, BindRepliesReportTheAddressThenTheArrival)
+{
+    ProxyHandshake h;
+    h.SetProxyAddress(0x0100007F);
+    h.Configure(kProxySocks4, ByAddress(), false, "", "", ProxyHandshake::kCommandBind);
+    Bytes first, sent;
+    ASSERT_TRUE(h.Start(first));
+    EXPECT_EQ(first[1], 2);
+    EXPECT_EQ(FeedAll(h, {0, 90, 0x12, 0x34, 0, 0, 0, 0}, sent), Status::Bound);
+    EXPECT_EQ(h.BoundAddress(), 0x0100007Fu);  // 0 means the proxy's own address
+    EXPECT_EQ(h.BoundPort(), 0x1234);
+    EXPECT_EQ(FeedAll(h, {0, 90, 0, 0, 0, 0, 0, 0}, sent), Status::Accepted);
+
+    // A SOCKS5 bind reply too short to hold an address and a port.
+    h.Configure(kProxySocks5, ByAddress(), false, "", "", ProxyHandshake::kCommandBind);
+    ASSERT_TRUE(h.Start(first));
+    EXPECT_EQ(FeedAll(h, {5, 0, 5, 0, 0, 3, 0, 0, 0}, sent), Status::Failed);
+    EXPECT_EQ(h.LastError(), kProxyErrorHandshake);
+
+    h.Configure(kProxyHttp, ByAddress(), false, "", "", ProxyHandshake::kCommandBind);
+    EXPECT_FALSE(h.Start(first));
+}
+
+}  // namespace

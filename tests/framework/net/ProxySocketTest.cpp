@@ -137,3 +137,100 @@ TEST(ProxySocket, SilentProxyRunsIntoTheTimeout)
 }
 
 }  // namespace
+
+namespace {
+
+class ListeningSocket : public CProxySocket {
+public:
+    void OnProxyError(int operation) override { errorOperation = operation; }
+    void OnProxyBound(uint32_t address, uint16_t port) override
+    {
+        boundAddress = address;
+        boundPort = port;
+    }
+    void OnAccept(int error) override
+    {
+        accepted = error == 0;
+        ++accepts;
+    }
+    void PumpUntilAccepted()
+    {
+        for (int i = 0; i < 50 && !accepted && errorOperation == 0; ++i)
+            PumpEvent(100);
+    }
+    int errorOperation = 0;
+    uint32_t boundAddress = 0;
+    uint16_t boundPort = 0;
+    bool accepted = false;
+    int accepts = 0;
+};
+
+class PlainSocket : public CProxySocket {
+public:
+    void OnProxyError(int) override {}
+    void OnProxyBound(uint32_t, uint16_t) override {}
+};
+
+TEST(ProxySocket, BindThroughSocks4AndSocks5)
+{
+    Bytes socks4Request;
+    LoopbackServer socks4([&](int fd) {
+        socks4Request = LoopbackServer::ReadExactly(fd, 9);
+        // Bound to "the proxy's own address" (0) on port 4660, then the peer arrives.
+        LoopbackServer::WriteAll(fd, Bytes{0, 90, 0x12, 0x34, 0, 0, 0, 0});
+        LoopbackServer::WriteAll(fd, Bytes{0, 90, 0, 0, 0, 0, 0, 0});
+        LoopbackServer::Echo(fd);
+    });
+    ListeningSocket viaSocks4;
+    viaSocks4.SetProxy(kProxySocks4, "127.0.0.1", static_cast<uint16_t>(socks4.Port()));
+    ASSERT_TRUE(viaSocks4.Create());
+    uint32_t peer = 0;
+    ASSERT_TRUE(platform::ParseIPv4("10.0.0.9", peer));
+    ASSERT_TRUE(viaSocks4.ListenViaProxy(peer));
+    viaSocks4.PumpUntilAccepted();
+    EXPECT_TRUE(viaSocks4.accepted);
+    EXPECT_EQ(socks4Request, (Bytes{4, 2, 0, 0, 10, 0, 0, 9, 0}));
+    EXPECT_EQ(platform::FormatIPv4(viaSocks4.boundAddress), "127.0.0.1");
+    EXPECT_EQ(viaSocks4.boundPort, 0x1234);
+    PlainSocket data;
+    ASSERT_TRUE(viaSocks4.AcceptProxied(data));
+    EXPECT_FALSE(viaSocks4.IsOpen());
+    platform::SocketIo io;
+    EXPECT_EQ(data.Send("x", 1, io), 1);
+    data.Close();
+
+    LoopbackServer socks5([](int fd) {
+        LoopbackServer::ReadExactly(fd, 3);
+        LoopbackServer::WriteAll(fd, Bytes{5, 0});
+        LoopbackServer::ReadExactly(fd, 10);
+        LoopbackServer::WriteAll(fd, Bytes{5, 0, 0, 1, 192, 168, 1, 2, 0x1F, 0x90});
+        LoopbackServer::WriteAll(fd, Bytes{5, 0, 0, 1, 10, 0, 0, 9, 0x30, 0x39});
+    });
+    ListeningSocket viaSocks5;
+    viaSocks5.SetProxy(kProxySocks5, "127.0.0.1", static_cast<uint16_t>(socks5.Port()));
+    ASSERT_TRUE(viaSocks5.Create());
+    ASSERT_TRUE(viaSocks5.ListenViaProxy(peer));
+    viaSocks5.PumpUntilAccepted();
+    EXPECT_TRUE(viaSocks5.accepted);
+    EXPECT_EQ(platform::FormatIPv4(viaSocks5.boundAddress), "192.168.1.2");
+    EXPECT_EQ(viaSocks5.boundPort, 8080);
+}
+
+TEST(ProxySocket, ListenWithoutAProxyAccepts)
+{
+    ListeningSocket listener;
+    ASSERT_TRUE(listener.Create());
+    ASSERT_TRUE(listener.Listen());
+    uint16_t port = listener.LocalPort();
+    ASSERT_NE(port, 0);
+    CConnectSocket client;
+    ASSERT_TRUE(client.ConnectWait("127.0.0.1", port, kProxyNone, "", 0, "", "", 5));
+    listener.PumpUntilAccepted();
+    ASSERT_TRUE(listener.accepted);
+    PlainSocket server;
+    ASSERT_TRUE(listener.AcceptProxied(server));
+    EXPECT_TRUE(server.IsOpen());
+    EXPECT_TRUE(listener.IsOpen());  // still listening
+}
+
+}  // namespace
