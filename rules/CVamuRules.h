@@ -194,6 +194,9 @@ public:
     bool WinnerFlag(int seat) const { return seat >= 0 && seat < 4 && winnerFlags_[seat] != 0; }
 
 private:
+    // The next composite above the candidate's parts; a split code as candidate is
+    // read as its parts (low part the code, high part 0).
+    bool NextCompositeAbove(const int* cards, int n, CardCombo& candidate);
     void ShuffleInto(TableSnapshot& record);
     int FirstSeatOut() const;
     void PassTurnTo(int seat);

@@ -337,16 +337,25 @@ bool CVamuRules::NextComposite(const int* cards, int n, const int* /*histogram*/
 {
     if (n <= 0 || candidate.type == 0)
         return false;
+    // A split code (high part 0) offers the last split of the walk: reading it as
+    // parts would walk back down.
+    if (candidate.type == kPlayComposite && CompositeHighPart(candidate.value) == 0)
+        return false;
+    return NextCompositeAbove(cards, n, candidate);
+}
+
+bool CVamuRules::NextCompositeAbove(const int* cards, int n, CardCombo& candidate)
+{
+    if (n <= 0 || candidate.type == 0)
+        return false;
     uint32_t low = 0;
     uint32_t high = 0;
     if (candidate.type == kPlayComposite) {
         low = CompositeLowPart(candidate.value);
         high = CompositeHighPart(candidate.value);
-        // A split code (high part 0) offers the last split of the walk: nothing
-        // lies above it, and reading it as parts would walk back down.
-        if (high == 0)
-            return false;
     }
+    // Against a split code only a greater split code is above it.
+    const bool aboveSplitCode = candidate.type == kPlayComposite && high == 0;
     const int level = GetLevelFace();
     ComboHand hand;
     LoadComboHand(hand, cards, n, level);
@@ -401,6 +410,8 @@ bool CVamuRules::NextComposite(const int* cards, int n, const int* /*histogram*/
         const CompositePart highPart{
             order + 100 * highSize, PartKind::SameFace, order, highSize, {-1, -1, -1}};
         const int value = splits == 1 ? CompositeValue(lowPart.value, highPart.value) : code;
+        if (splits > 1 && aboveSplitCode && static_cast<uint32_t>(code) <= low)
+            continue;
         StartCombo(result, kPlayComposite, kBeatComposite, value);
         if (!TakeCompositeCards(hand, lowPart, highPart, result))
             return false;

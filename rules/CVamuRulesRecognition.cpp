@@ -392,9 +392,9 @@ bool CVamuRules::ReadComposite(const int* cards, int n, int validCount, CardComb
     if (!entry)
         return false;
     *entry = lastPlay;
-    // The composite search counts the cards itself.
-    const int histogram[kOrderHistogramSize] = {};
-    return CommitRead(list, NextComposite(cards, n, histogram, *entry) && entry->count == validCount);
+    // The composite search counts the cards itself; a split code on the table is
+    // answered like any other composite.
+    return CommitRead(list, NextCompositeAbove(cards, n, *entry) && entry->count == validCount);
 }
 
 bool CVamuRules::FindAllCombinations(int /*seat*/, const int* cards, int n, CardComboList& list,

@@ -151,6 +151,31 @@ TEST(CVamuRulesComposite, TakesThe510KThePartsPaired)
     EXPECT_EQ(list.entries[0].value, 312 + 10000 * 432);
 }
 
+// A split code on the table (high part 0) is answered by composites whose low part
+// lies above the code; the hint walk still ends at a split code of its own.
+TEST(CVamuRulesComposite, ASplitCodeOnTheTableIsAnswered)
+{
+    CVamuRules rules;
+    const CardCombo split = Play(kPlayComposite, 43, 8);
+    const std::vector<int> selection = Join({Cards(3, 3), Cards(4, 3)});
+    CardComboList list;
+    ZeroComboList(list);
+    ASSERT_TRUE(rules.FindAllCombinations(0, selection.data(), 6, list, split, kPlayComposite));
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0].value, 303 + 10000 * 304);
+    EXPECT_TRUE(rules.CanBeat(split, list.entries[0]));
+
+    // Eight of one order against the same split code: only the same code, which
+    // does not beat it.
+    const std::vector<int> eight = Cards(9, 8);
+    ZeroComboList(list);
+    EXPECT_FALSE(rules.FindAllCombinations(0, eight.data(), 8, list, split, kPlayComposite));
+
+    const auto h = Histogram(rules, selection);
+    CardCombo walk = split;
+    EXPECT_FALSE(rules.NextComposite(selection.data(), 6, h.data(), walk));
+}
+
 TEST(CVamuRulesComposite, ListCompositePartsPassesAndCapacity)
 {
     CVamuRules rules;
