@@ -21,6 +21,8 @@ struct EngineMessage {
 constexpr uint32_t OM_DELIVER_QUEUED = 1016;
 constexpr uint32_t OM_SEND = 1017;
 constexpr uint32_t OM_POST = 1018;
-// data: a heap EngineMessage; extra: its release function, or 0 for delete.
+// data: a heap EngineMessage, deleted after delivery when extra is 0. A function pointer
+// does not fit the 32-bit extra: records freed by a function of their own use the object
+// module's OM_FREE_WITH_RELEASER form.
 constexpr uint32_t OM_DELIVER_AND_FREE = 1019;
 constexpr uint32_t OM_INPUT_EVENT = 1020;

@@ -352,6 +352,7 @@ int32_t MidiStreamPlayer::ConvertEvent(const TrackEvent& event, StreamBuffer& bu
 int32_t MidiStreamPlayer::FillBuffer(StreamBuffer& buffer, bool reset)
 {
     buffer.used = 0;
+    bool rewound = reset;
     if (reset) {
         status_ = 0;
         held_ = TrackEvent{};
@@ -363,6 +364,7 @@ int32_t MidiStreamPlayer::FillBuffer(StreamBuffer& buffer, bool reset)
         }
         Rewind();
         status_ = 0;
+        rewound = true;
     }
     if (status_ & STATUS_READ_FAILED) {
         return MIDI_CONVERT_STUCK;
@@ -391,6 +393,11 @@ int32_t MidiStreamPlayer::FillBuffer(StreamBuffer& buffer, bool reset)
         }
         if (chosen < 0) {
             status_ |= STATUS_ALL_ENDED;
+            // A whole pass from the start wrote nothing: looping it would only hand
+            // empty buffers back and forth.
+            if (rewound && buffer.used == 0 && loop_.load()) {
+                return MIDI_CONVERT_DONE;
+            }
             return MIDI_CONVERT_OK;
         }
         TrackEvent event;

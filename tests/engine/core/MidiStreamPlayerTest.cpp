@@ -307,6 +307,23 @@ TEST_F(MidiStreamPlayerTest, LoopingKeepsPlaying)
     EXPECT_EQ(device.QueuedCount(), 0u);
 }
 
+// A looped piece that plays nothing (only system-exclusive and text events) would hand
+// empty buffers back and forth without end; it ends like music that is not looped.
+TEST_F(MidiStreamPlayerTest, LoopedPieceWithoutSoundEnds)
+{
+    const Bytes sysex = {0xF0, 0x02, 0x7E, 0xF7};
+    const Bytes text = {0xFF, 0x01, 0x01, 'x'};
+    ASSERT_EQ(player.Load(MidiFile({TrackBody({{3, sysex}}), TrackBody({{5, text}}), TrackBody({})})), 1);
+    ASSERT_EQ(player.Play(true), 1);
+    EXPECT_LT(device.CompleteAll(50), 10);
+    EXPECT_EQ(player.IsPlaying(), 0);
+    EXPECT_EQ(device.QueuedCount(), 0u);
+    EXPECT_TRUE(ShortMessages(device.Played()).empty());
+    player.Service();
+    EXPECT_EQ(player.Stop(false), 1);
+    EXPECT_FALSE(device.IsOpen());
+}
+
 TEST_F(MidiStreamPlayerTest, PauseResumeAndStop)
 {
     ASSERT_EQ(player.Load(MidiFile({TrackBody({{2, {0x90, 60, 100}}})})), 1);
