@@ -3,6 +3,7 @@
 // whether the pointer is over the window. GUI thread only.
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -16,6 +17,9 @@ public:
     // The system's arrow cursor.
     virtual CursorHandle GetArrowCursor() = 0;
     virtual void SetCursor(CursorHandle cursor) = 0;
+    // A cursor from a cursor or image file (GBK path, resolved in the program folder),
+    // kept for the program's life; 0 when it does not load.
+    virtual CursorHandle LoadCursorFile(std::string_view) { return 0; }
     // Raises (show) or lowers the cursor's display count by one and answers the new
     // count; the cursor is shown while the count is 0 or more.
     virtual int ShowCursor(bool show) = 0;

@@ -119,6 +119,7 @@ public:
         if (out)
             *out = state_;
     }
+    platform::CursorHost& GetCursorHost() const { return cursors_; }
     uint32_t GetInputSink() const { return sink_; }
     uint32_t GetModalObject() const { return modal_; }
     uint32_t GetHovered() const { return state_.hovered; }

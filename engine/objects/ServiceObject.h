@@ -1,19 +1,183 @@
 #pragma once
 // The class between EngineObject and every object that does real work: the engine's
-// services reached through the object's own core. It adds no data.
+// services reached through the object's own core. It adds no data: each operation finds
+// the module it needs through GameCore::FindModule on every call, so the object must be
+// attached before it uses them, and a module that is not loaded (or is not of the
+// expected class) yields none.
+//
+// Groups, cancels and timed actions are posted to the object module and take effect at
+// its next frame, in the order they were posted; the resource messages and RemoveObject
+// without the later flag are sent at once. GUI thread only (or under the engine lock).
 
+#include "engine/core/EngineMessage.h"
+#include "engine/core/ImageRecord.h"
 #include "engine/objects/EngineObject.h"
+#include "engine/objects/TimedEvent.h"
+#include "platform/CursorHost.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CanvasObject;
+class EngineModule;
+class InputModule;
+class MusicModule;
+class PaintModule;
+class PictureObject;
+class ResourceModule;
+struct InputState;
+
+// The engine's integer properties that NotifyHost reads: the receiving object's id and
+// the code it sends.
+constexpr uint32_t PROPERTY_HOST_RECEIVER = 16;
+constexpr uint32_t PROPERTY_HOST_CODE = 17;
+
+// What GetIntProperty answers for an object without a core.
+constexpr int32_t kNoCoreProperty = -2;
+
+// The shortest interval the timed actions accept, in milliseconds.
+constexpr uint32_t kMinTimedInterval = 30;
 
 class ServiceObject : public EngineObject {
 public:
     ServiceObject() = default;
     ~ServiceObject() override = default;
 
-    // Engine integer properties naming the object NotifyHost tells, and the code it sends.
-    static constexpr uint32_t kHostObjectProperty = 16;
-    static constexpr uint32_t kHostCodeProperty = 17;
+    static constexpr uint32_t kHostObjectProperty = PROPERTY_HOST_RECEIVER;
+    static constexpr uint32_t kHostCodeProperty = PROPERTY_HOST_CODE;
 
-    // Sends {host, code, param, data} at once to the object and code of properties 16 and
-    // 17; nothing while either is 0.
+    // ---- modules ----
+    virtual ObjectModule* GetObjectModule();
+    virtual PaintModule* GetPaintModule();
+    virtual ResourceModule* GetResourceModule();
+    virtual MusicModule* GetMusicModule();
+    virtual InputModule* GetInputModule();
+
+    // ---- screen, clock and properties ----
+    // The back buffer's size (the host window's client size); 0 without a paint module.
+    virtual int GetScreenWidth();
+    virtual int GetScreenHeight();
+    // The scene rectangle currently shown (all zero without an object module); `out`.
+    virtual EngineRect* GetViewRect(EngineRect* out);
+    // Engine milliseconds; 0 without a core.
+    virtual uint32_t GetTime();
+    virtual void SetIntProperty(uint32_t key, int32_t value);
+    // -1 when the key is absent, kNoCoreProperty without a core.
+    virtual int32_t GetIntProperty(uint32_t key);
+    virtual void SetStringProperty(uint32_t key, const char* text);
+    // The stored text (valid until the key is set again), or null.
+    virtual const char* GetStringProperty(uint32_t key);
+    // Sends {property 16, property 17, param, data} at once; nothing while either is 0
+    // (or unset).
+    // With the default code the receiver's base handler deletes `param`.
     virtual void NotifyHost(uintptr_t param, uintptr_t data);
+
+    // ---- resources and images ----
+    // Registers a loose file (GBK path) under `name` or its base name; the first word of
+    // its key, or 0 when the file does not open.
+    virtual uint32_t AddResourceFile(const char* path, const char* name = nullptr);
+    // 1 when the resource module registered at least one file of the folder or entry of
+    // the package file or package image of `size` bytes.
+    virtual int AddResourceFolder(const char* folder);
+    virtual int AddResourcePackage(const char* path);
+    virtual int AddResourcePackageMemory(const uint8_t* image, uint32_t size);
+    // The info of the cached image (frame `frame`); a missing image is written to the run
+    // log and gives an info without a record. `out`.
+    virtual ImageFrameInfo* GetImage(ImageFrameInfo* out, const char* name, int frame = 0);
+    // Drops the image from the paint module's cache; with freeData also the resource
+    // bytes it was decoded from.
+    virtual void ReleaseImage(const char* name, int freeData);
+    // Writes the image as a .pps file: 1 when written, 0 when the image is missing or the
+    // file cannot be written.
+    virtual int SaveImage(const char* name, const char* path);
+    // The bytes of a resource (name with its kind extension, e.g. "x.imge"), read on
+    // first use and owned by the resource module; null when it is not registered.
+    virtual const uint8_t* GetResourceData(const char* nameWithKind);
+
+    // ---- painting straight into the back buffer ----
+    // Draws into the paint module's base layer with the top-left corner at (x, y); a
+    // width or height of 0 or less means the screen's. The base layer is drawn opaque and
+    // unturned: `alpha` and `data` are accepted for the callers' sake only.
+    virtual void DrawScreenImage(const ImageFrameInfo& info, int x, int y, int width, int height,
+                                 double alpha = 1.0, uintptr_t data = 0);
+    virtual void ClearScreen(uint32_t colour);
+    // The whole view dirty and the draw list built now.
+    virtual void RedrawAll();
+
+    // ---- input ----
+    // Listeners on the input module's sink object.
+    virtual void AddGlobalListener(uint32_t code, const EngineMessage& message);
+    virtual void RemoveGlobalListener(uint32_t code);
+    // Answers the previous sink (0 without an input module).
+    virtual uint32_t SetInputSink(uint32_t id);
+    // Only that object's subtree takes mouse input; 0 = none.
+    virtual void SetModalObject(uint32_t id);
+    virtual void RefreshHover();
+    // Keys, characters and the wheel go to the object or its nearest focusable ancestor;
+    // the input module's answer (the previous target, or 0).
+    virtual uint32_t SetFocus(uint32_t id);
+    // A copy of the input module's state (zeroed without one); `out`.
+    virtual InputState* GetInputState(InputState* out);
+    virtual void SetCursor(platform::CursorHandle cursor);
+    // Loads a cursor file (GBK path in the program folder) through the input module's
+    // cursor host and sets it; a file that does not load sets none.
+    virtual void SetCursorFromFile(const char* path);
+    virtual void ShowSystemCursor(int show);
+
+    // ---- objects ----
+    // A bare EngineObject created by this object.
+    virtual EngineObject* CreateObject();
+    // A picture sized to the image.
+    virtual PictureObject* CreatePicture(const ImageFrameInfo& info);
+    // A canvas; background 0xff00ff is transparent.
+    virtual CanvasObject* CreateCanvas(int width, int height, uint32_t background);
+    // A soft black silhouette of the object's drawable, two pixels right of and below
+    // it, attached to it as a child just under it; null when the drawable is missing or
+    // is not drawn.
+    virtual CanvasObject* CreateShadow(EngineObject* object);
+    virtual EngineObject* FindObjectByName(const char* name);
+    virtual EngineObject* FindObjectById(uint32_t id);
+    // Later flag clear: removed and deleted before the call returns. Set: hidden and
+    // invalidated now, deleted at the second object module frame after the call.
+    virtual void RemoveObject(EngineObject* object, int later);
+
+    // ---- sounds (channel 0 is the MIDI player) ----
+    // Plays the resource name + ".sound"; the channel, or 0.
+    virtual uint32_t PlaySound(const char* name, int32_t repeat, const EngineMessage* completion);
+    virtual void StopSound(uint32_t channel);
+    virtual void ResumeSound(uint32_t channel, int restart);
+    virtual void PauseSound(uint32_t channel);
+    virtual void FreeSound(const char* name);
+    virtual void StopAllSounds();
+    virtual void SetMute(int mute);
+
+    // ---- event groups and cancelling ----
+    // A new group (its record, not its id), opened at the object module's next frame;
+    // null when the module has no record to give.
+    virtual EventGroup* BeginGroup();
+    // The next step of the open group.
+    virtual EventGroup* NextGroup();
+    virtual void EndGroup();
+    virtual void CancelGroup(EventGroup* group);
+    // Every unfinished timed action on that object ends without its completion message.
+    virtual void CancelObjectEvents(uint32_t objectId);
+    // Carries the id's low 32 bits; the module matches the event whose id equals them
+    // sign-extended.
+    virtual void CancelEvent(uint64_t eventId);
+    virtual uint32_t GetMinInterval() { return kMinTimedInterval; }
+
+    // ---- timed actions: each answers the action's id, or 0 when it is refused or the
+    // object module has no record to give ----
+    // Posts the removal of the target at the action's run (the next object module
+    // frame); the module deletes it at the frame after.
+    virtual uint64_t RemoveLater(EngineObject* target, const EngineMessage* completion);
+
+private:
+    // Fills a fresh record of the object module and posts it; its id, or 0.
+    uint64_t PostTimedEvent(EngineObject* target, uint32_t interval, TimedCallback callback, const void* params,
+                            size_t size, const EngineMessage* completion);
+    // The module of the id, or null.
+    EngineModule* Module(uint32_t id) const;
+    // Posts to the object module; false without a core.
+    bool PostToObjects(uint32_t type, uintptr_t data);
 };

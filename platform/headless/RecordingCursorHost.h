@@ -4,6 +4,8 @@
 
 #include "platform/CursorHost.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -14,6 +16,15 @@ public:
 
     CursorHandle GetArrowCursor() override { return kArrow; }
     void SetCursor(CursorHandle cursor) override { setCursors.push_back(cursor); }
+    // Files named in `loadableFiles` load as cursors 100, 101, ... in load order.
+    CursorHandle LoadCursorFile(std::string_view path) override
+    {
+        loadedFiles.emplace_back(path);
+        for (const std::string& file : loadableFiles)
+            if (file == path)
+                return 100 + static_cast<CursorHandle>(loadedFiles.size() - 1);
+        return 0;
+    }
     int ShowCursor(bool show) override
     {
         displayCount += show ? 1 : -1;
@@ -26,6 +37,8 @@ public:
     int showCalls = 0;
     bool inWindow = false;
     std::vector<CursorHandle> setCursors;
+    std::vector<std::string> loadableFiles;
+    std::vector<std::string> loadedFiles;
 };
 
 }  // namespace platform
