@@ -29,6 +29,12 @@ bool ResolveIPv4(const std::string& host, uint32_t& address)
         return true;
     if (host.empty() || host.size() > 253)
         return false;
+    for (unsigned char c : host) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '.' || c == '_';
+        if (!ok)
+            return false;  // no host name; never handed to the resolver
+    }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;

@@ -119,7 +119,7 @@ TEST(ProxySocket, RefusalsFailWithTheirCodes)
     EXPECT_EQ(socket.LastError(), kProxyErrorGreeting);
 
     // SOCKS4 cannot carry a name that does not resolve: at once, without the proxy.
-    EXPECT_FALSE(socket.ConnectWait("no-such-host.invalid", 3000, kProxySocks4, "127.0.0.1", 9, "", "", 30));
+    EXPECT_FALSE(socket.ConnectWait("no such host", 3000, kProxySocks4, "127.0.0.1", 9, "", "", 30));
     EXPECT_EQ(socket.LastError(), kProxyErrorUnresolved);
     EXPECT_FALSE(socket.ConnectWait("127.0.0.1", 3000, 9, "127.0.0.1", 9, "", "", 30));  // no such type
 }
