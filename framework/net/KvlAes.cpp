@@ -78,7 +78,7 @@ bool CKvlAes::Crypt(const uint8_t* key, int keyBits, const uint8_t* input, size_
                     size_t& outputSize, uint32_t flags) const
 {
     outputSize = EncipheredSize(n);
-    if (!(flags & kKvlAesFlag))
+    if (!(flags & kKvlAesFlag) || ((flags & kKvlEncode) && (flags & kKvlDecode)))
         return false;
     if (!output)
         return true;

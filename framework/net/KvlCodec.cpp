@@ -30,7 +30,8 @@ bool TakeHeader(CKvlBuffer& buffer, LayerHeader& header)
     if (buffer.GetSize() < kKvlLayerHeaderSize)
         return false;
     const uint8_t* p = buffer.GetData();
-    header.flags = GetU32(p);
+    // The direction bits belong to the caller, never to the peer's header.
+    header.flags = GetU32(p) & ~(kKvlEncode | kKvlDecode);
     header.originalSize = GetI32(p + 4);
     header.payloadSize = GetI32(p + 16);
     buffer.Consume(kKvlLayerHeaderSize);

@@ -14,7 +14,7 @@ constexpr size_t kInflateOutPiece = 32768;
 bool CKvlZip::Process(const uint8_t* input, size_t inputSize, std::vector<uint8_t>& output, uint32_t flags) const
 {
     output.clear();
-    if (!(flags & kKvlZipFlag) || (!input && inputSize > 0))
+    if (!(flags & kKvlZipFlag) || (!input && inputSize > 0) || ((flags & kKvlEncode) && (flags & kKvlDecode)))
         return false;
     if (flags & kKvlEncode)
         return Deflate(input, inputSize, output);

@@ -132,4 +132,25 @@ TEST(KvlCodec, DecodeRefusesHeadersThatDisagreeWithTheBytes)
     EXPECT_FALSE(plain.Run(lying, 2));
 }
 
+// A peer's layer header that also carries the direction bits is still decoded: the
+// cipher must not run the other way and write a padded block past the plain text.
+TEST(KvlCodec, DirectionBitsInAPeersHeaderAreIgnored)
+{
+    std::vector<uint8_t> payload(32, 0x5a);
+    CKvlBuffer buffer;
+    buffer.Append(payload.data(), payload.size());
+    CKvlCodec codec(kKey, 128, 0x100, 0);
+    ASSERT_TRUE(codec.Run(buffer, 1));
+    std::vector<uint8_t> encoded = Bytes(buffer);
+    ASSERT_EQ(GetU32(encoded.data()), 0x100u);  // the cipher layer is outermost
+    for (uint32_t bits : {1u, 2u, 3u}) {
+        std::vector<uint8_t> tampered = encoded;
+        PutU32(tampered.data(), 0x100u | bits);
+        CKvlBuffer again;
+        again.Append(tampered.data(), tampered.size());
+        ASSERT_TRUE(codec.Run(again, 2)) << bits;
+        EXPECT_EQ(Bytes(again), payload) << bits;
+    }
+}
+
 }  // namespace
