@@ -38,6 +38,12 @@ constexpr int32_t kNoCoreProperty = -2;
 // The shortest interval the timed actions accept, in milliseconds.
 constexpr uint32_t kMinTimedInterval = 30;
 
+// A function that ServiceObject::CallLater calls with its copy of the caller's data.
+using LaterFunction = void (*)(void* data);
+constexpr uint32_t kCallLaterDataLimit = 60;
+// Longest sound name (without its kind) that ServiceObject::PlaySoundLater keeps.
+constexpr size_t kLaterSoundNameLimit = 31;
+
 class ServiceObject : public EngineObject {
 public:
     ServiceObject() = default;
@@ -166,11 +172,68 @@ public:
     virtual void CancelEvent(uint64_t eventId);
     virtual uint32_t GetMinInterval() { return kMinTimedInterval; }
 
-    // ---- timed actions: each answers the action's id, or 0 when it is refused or the
-    // object module has no record to give ----
+    // ---- timed actions ----
+    // Each creator answers the action's id, or 0 when it refuses (a creator that works on
+    // a target refuses none) or the object module has no record to give. The action runs
+    // first at the object module's next frame (elapsed 0), then whenever its interval has
+    // passed; the completion message (optional, copied) is sent when it is done, not when
+    // it is cancelled. Intervals below GetMinInterval are raised to it where noted.
+
+    // Alpha moves by `step` between `lower` and `upper`, bouncing; each turn down at the
+    // upper bound counts one; done when `count` reaches 0 (a negative count never ends).
+    // Interval at least 30.
+    virtual uint64_t PulseAlpha(EngineObject* target, double step, int32_t count, uint32_t interval, double upper,
+                                double lower, const EngineMessage* completion);
+    // Turns by `step` degrees a run until within the (truncated) step of the end angle,
+    // then sets it. Angles are not wrapped. Interval at least 30.
+    virtual uint64_t RotateTo(EngineObject* target, double step, double endAngle, uint32_t interval,
+                              const EngineMessage* completion);
+    // Alpha moves by `step` (clamped to 0..1); the run after it reaches or passes the end
+    // sets the end exactly. Refused for step 0 or a step pointing away from the end.
+    // Interval at least 30.
+    virtual uint64_t FadeTo(EngineObject* target, double step, double endAlpha, uint32_t interval,
+                            const EngineMessage* completion);
+    // Shows or hides the target at the first run.
+    virtual uint64_t ShowLater(EngineObject* target, int show, const EngineMessage* completion);
+    // Moves the centre toward (x, y) by the speed (whole pixels) a run, the speed growing
+    // by the acceleration up to the limit (0: none); done at the end point.
+    virtual uint64_t MoveTo(EngineObject* target, int32_t x, int32_t y, double speed, double acceleration,
+                            double limit, const EngineMessage* completion);
+    // Done `milliseconds` after its first run (at the first run for 0).
+    virtual uint64_t Delay(uint32_t milliseconds, const EngineMessage* completion);
+    // Runs every frame; done once more than `milliseconds` have passed since its creation.
+    virtual uint64_t Wait(uint32_t milliseconds, const EngineMessage* completion);
+    // Hands the message straight to its receiver's OnMessage once per interval since the
+    // first run (late frames catch up), `count` times (0 or less: until cancelled).
+    // Refused without a message, for interval 0, or when no object has the receiver id.
+    virtual uint64_t RepeatMessage(uint32_t interval, int32_t count, const EngineMessage* message);
+    // Frame animation of the target's image; ends at once when the image was replaced.
+    // Mode 0: plays n times through the frame delays from `startFrame` and rests on the
+    // frame before it (n = -1 loops); 1: plays the delays of n frames from the current
+    // one; 2: plays for n ms, then shows frame n; 3: shows frame n; 4: steps n frames,
+    // one a run. Modes 0 to 2 run every 30 ms; the others at `interval`.
+    virtual uint64_t Animate(PictureObject* target, int32_t mode, int32_t n, int32_t startFrame, uint32_t interval,
+                             const EngineMessage* completion);
+    // Plays the sound at the next frame; `completion` goes to the music module, which
+    // sends it when the sound ends. Refused for names of 32 bytes or more.
+    virtual uint64_t PlaySoundLater(const char* name, int32_t repeat, const EngineMessage* completion);
     // Posts the removal of the target at the action's run (the next object module
-    // frame); the module deletes it at the frame after.
+    // frame); the module deletes it at the frame after. The completion comes first.
     virtual uint64_t RemoveLater(EngineObject* target, const EngineMessage* completion);
+    // Sets the start size at the first run (when the target differs from it), then moves
+    // each side one step a run toward the end size without passing it.
+    virtual uint64_t ResizeTo(EngineObject* target, int32_t startWidth, int32_t startHeight, int32_t endWidth,
+                              int32_t endHeight, int32_t widthStep, int32_t heightStep,
+                              const EngineMessage* completion);
+    using EngineObject::ResizeTo;
+    // A card flip: the picture narrows with the cosine of the angle (0, step, 2 x step
+    // ... up to the end angle), showing `back` from 90 degrees on (the images swap each
+    // time the cosine changes sign). Interval at least 30.
+    virtual uint64_t Flip(PictureObject* target, int32_t step, int32_t endAngle, const ImageFrameInfo& back,
+                          uint32_t interval, const EngineMessage* completion);
+    // Calls the function with the address of a copy of the data at the next frame.
+    // Refused without a function or for more than kCallLaterDataLimit bytes.
+    virtual uint64_t CallLater(LaterFunction function, const void* data, uint32_t length);
 
 private:
     // Fills a fresh record of the object module and posts it; its id, or 0.
