@@ -1,0 +1,31 @@
+#pragma once
+// Opening web addresses in the desktop's browser. Only plain http and https addresses
+// are handed on, as a single argument to the desktop's opener (no shell in between);
+// anything else is refused. GUI thread only.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // Opens a GBK address; false (nothing started) when it is not an http or https
+    // address with a host, holds spaces or control bytes, or the opener cannot start.
+    bool OpenWebPage(std::string_view gbkUrl);
+
+    // The policy OpenWebPage applies: true for "http://host..." or "https://host..."
+    // (scheme in any case) without bytes below 0x21 or 0x7F.
+    static bool IsWebAddress(std::string_view url);
+
+protected:
+    // Starts the opener with the UTF-8 address.
+    virtual bool Launch(const std::string& utf8Url) = 0;
+};
+
+// xdg-open, started with posix_spawnp; finished openers are reaped on later calls.
+Shell& SystemShell();
+
+}  // namespace platform
