@@ -189,14 +189,30 @@ TEST_F(ServiceActionsTest, RepeatMessageCatchesUpOnLateFramesAndRefusesAMissingR
     EXPECT_EQ(objects->CountLiveEvents(), 0);
 }
 
+// Removes itself at the second message it handles and touches nothing of itself after.
+class SelfRemover : public ServiceObject {
+public:
+    explicit SelfRemover(int* seen) : seen_(seen) {}
+    int OnMessage(EngineMessage& message) override
+    {
+        if (message.code != 80000007)
+            return ServiceObject::OnMessage(message);
+        int* seen = seen_;
+        if (++*seen == 2)
+            RemoveObject(this, 0);
+        return 1;
+    }
+
+private:
+    int* seen_;
+};
+
 TEST_F(ServiceActionsTest, RepeatMessageStopsWhenAHandlerRemovesItsReceiver)
 {
-    EngineMessage ping(target->GetId(), 80000007, 0, 0);
     int seen = 0;
-    target->onMessage = [&](EngineMessage& m) {
-        if (m.code == 80000007 && ++seen == 2)
-            actor->RemoveObject(target, 0);
-    };
+    auto* remover = new SelfRemover(&seen);
+    actor->AddObject(remover);
+    EngineMessage ping(remover->GetId(), 80000007, 0, 0);
     actor->RepeatMessage(100, 0, &ping);
     Frame(20);
     Frame(1000);  // ten due at once; the second removes the receiver
