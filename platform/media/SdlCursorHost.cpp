@@ -24,6 +24,13 @@ public:
         return reinterpret_cast<CursorHandle>(arrow_);
     }
 
+    CursorHandle GetHandCursor() override
+    {
+        if (hand_ == nullptr && SDL_WasInit(SDL_INIT_VIDEO))
+            hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        return reinterpret_cast<CursorHandle>(hand_);
+    }
+
     void SetCursor(CursorHandle cursor) override
     {
         if (cursor != 0 && SDL_WasInit(SDL_INIT_VIDEO))
@@ -80,6 +87,7 @@ public:
 
 private:
     SDL_Cursor* arrow_ = nullptr;  // kept for the program's life
+    SDL_Cursor* hand_ = nullptr;
     std::vector<SDL_Cursor*> loaded_;  // the same
     int count_ = 0;
 };
