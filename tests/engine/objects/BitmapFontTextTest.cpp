@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace service_test {
@@ -120,6 +121,22 @@ TEST_F(BitmapFontTextTest, CutOffLeadBytesAndEmptyTextDrawNothing)
     text->SetText(nullptr);
     EXPECT_EQ(text->GetCanvas()->GetWidth(), 0.0);
     text->LoadGlyphs(nullptr, "Missing");
+}
+
+TEST_F(BitmapFontTextTest, WorstTextStaysInsideItsBytes)
+{
+    BitmapFontText* text = NewText(8, 4, BITMAP_TEXT_PROPORTIONAL);
+    HandGlyph a(4, 4, kA);
+    // Lead bytes only, ending in a cut-off one; every pair is a character.
+    std::string worst(4001, '\xff');
+    text->AddGlyph(worst.c_str(), a.info);
+    text->SetSpacing(-3);
+    EXPECT_EQ(text->MeasureText(worst.c_str()), 2000 * 4 - 1999 * 3);
+    text->SetText(worst.c_str());
+    EXPECT_EQ(text->GetCanvas()->GetWidth(), 2000.0 * 4 - 1999 * 3);
+    text->SetSpacing(100);  // a wide line is limited to the largest surface
+    text->SetText(worst.c_str());
+    EXPECT_EQ(text->GetCanvas()->GetSurfaceWidth(), CanvasObject::kMaxSurfaceSide);
 }
 
 TEST_F(BitmapFontTextTest, AlignmentPlacesTheCanvasAtTheAnchor)
