@@ -7,7 +7,7 @@
 // --plain also measures the plain loops (fast forms off); --no-table skips the table,
 // --rounds=N sets its rounds (15), --only=FAMILY limits it to one family.
 
-#include "engine/core/SpriteBlitter.h"
+#include "engine/paint/SpriteBlitter.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>

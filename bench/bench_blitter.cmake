@@ -3,7 +3,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PIXMAN IMPORTED_TARGET pixman-1)
 if(PIXMAN_FOUND)
-  zabrik_add_benchmark(bench_blitter DEPS zabrik_engine_core PkgConfig::PIXMAN
+  zabrik_add_benchmark(bench_blitter DEPS zabrik_engine_paint PkgConfig::PIXMAN
                        SOURCES ${CMAKE_CURRENT_LIST_DIR}/BlitterBench.cpp)
 else()
   message(STATUS "pixman-1 not found: bench_blitter is not built")

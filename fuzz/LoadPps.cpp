@@ -1,6 +1,6 @@
 // ".pps" files from outside: the reader, then the writer on whatever it made of them.
-#include "engine/core/ImageRecord.h"
-#include "engine/core/PpsCodec.h"
+#include "engine/resources/ImageRecord.h"
+#include "engine/resources/PpsCodec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The MIDI file reader and the stream converter on arbitrary bytes: load, play through
 // a recording device until the music ends (or a bounded number of buffers), stop.
 
-#include "engine/core/MidiStreamPlayer.h"
+#include "engine/sound/MidiStreamPlayer.h"
 #include "platform/headless/RecordingMidiDevice.h"
 
 #include <cstddef>

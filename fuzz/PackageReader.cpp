@@ -1,7 +1,7 @@
 // Package images from outside: the reader's index walk and member reads, and the
 // resource module registering and reading the members.
-#include "engine/core/ResourceModule.h"
-#include "engine/core/ResourcePackage.h"
+#include "engine/resources/ResourceModule.h"
+#include "engine/resources/ResourcePackage.h"
 
 #include <cstddef>
 #include <cstdint>

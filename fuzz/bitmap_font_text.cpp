@@ -1,5 +1,5 @@
 // GBK text from outside bytes measured and drawn with bitmap glyphs.
-#include "engine/objects/BitmapFontText.h"
+#include "engine/widgets/BitmapFontText.h"
 #include "engine/objects/CanvasObject.h"
 
 #include <cstddef>

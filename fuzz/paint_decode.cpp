@@ -1,7 +1,7 @@
 // Image resources from outside bytes through the paint module's decoding into records;
 // the first byte picks the file extension.
-#include "engine/core/NameKey.h"
-#include "engine/core/PaintModule.h"
+#include "engine/resources/NameKey.h"
+#include "engine/paint/PaintModule.h"
 
 #include <cstddef>
 #include <cstdint>

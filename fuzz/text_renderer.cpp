@@ -1,6 +1,6 @@
 // Marked-up text from outside (chat lines, notices) laid out, drawn and fitted.
-#include "engine/core/LabelFit.h"
-#include "engine/core/TextRenderer.h"
+#include "engine/text/LabelFit.h"
+#include "engine/text/TextRenderer.h"
 #include "platform/headless/BoxGlyphRasterizer.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "engine/objects/CanvasObject.h"
 
 #include "engine/core/GameCore.h"
-#include "engine/core/PaintModule.h"
-#include "engine/core/SpriteBlitter.h"
+#include "engine/paint/PaintModule.h"
+#include "engine/paint/SpriteBlitter.h"
 
 #include <algorithm>
 #include <cmath>

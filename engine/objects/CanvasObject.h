@@ -3,9 +3,9 @@
 // rectangles, borders, images (also stretched in three parts) and colour effects.
 // Colours given to it are 0x00BBGGRR; a surface pixel reads 0xAARRGGBB.
 
-#include "engine/core/FontInfo.h"
-#include "engine/core/ImageHandle.h"
-#include "engine/core/TextRenderer.h"
+#include "engine/text/FontInfo.h"
+#include "engine/resources/ImageHandle.h"
+#include "engine/text/TextRenderer.h"
 #include "engine/objects/EngineObject.h"
 
 #include <cstdint>

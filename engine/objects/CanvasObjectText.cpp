@@ -1,6 +1,6 @@
 // The canvas's text operations.
 
-#include "engine/core/LabelFit.h"
+#include "engine/text/LabelFit.h"
 #include "engine/objects/CanvasObject.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "engine/core/EngineMessage.h"
 // The flag bits that drawing reads: OBJ_FLAG_CLIP, OBJ_FLAG_ONTO_OPAQUE,
 // OBJ_FLAG_SMOOTH_ROTATE, OBJ_FLAG_INVERT, OBJ_FLAG_SMOOTH_SCALE.
-#include "engine/core/SpriteBlitter.h"
+#include "engine/paint/SpriteBlitter.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // owner, input listeners, a name and a message handler. Objects are owned by the
 // ObjectModule once attached and are deleted only through it.
 
-#include "engine/core/DrawList.h"
+#include "engine/paint/DrawList.h"
 #include "engine/core/EngineMessage.h"
 #include "engine/objects/EngineEvents.h"
 #include "engine/objects/HitGeometry.h"

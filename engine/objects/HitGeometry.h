@@ -3,7 +3,7 @@
 // cover, point rotation with integer rounding, and the test whether an object meets a
 // screen rectangle. Rectangles hold left <= x < right and top <= y < bottom.
 
-#include "engine/core/DrawList.h"
+#include "engine/paint/DrawList.h"
 
 #include <cstdint>
 

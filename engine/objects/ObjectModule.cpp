@@ -2,7 +2,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
-#include "engine/core/PaintModule.h"
+#include "engine/paint/PaintModule.h"
 #include "engine/objects/HitGeometry.h"
 
 #include <algorithm>

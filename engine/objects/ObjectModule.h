@@ -4,12 +4,12 @@
 // builds each frame's draw list for the paint module, finds the object under a point,
 // delivers object messages and runs the timed events and their groups.
 
-#include "engine/core/DrawList.h"
+#include "engine/paint/DrawList.h"
 #include "engine/core/EngineMessage.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/MemoryPool.h"
 #include "engine/core/SectionLock.h"
-#include "engine/core/TextRenderer.h"
+#include "engine/text/TextRenderer.h"
 #include "engine/objects/CanvasObject.h"
 #include "engine/objects/EngineObject.h"
 #include "engine/objects/PictureObject.h"

@@ -2,7 +2,7 @@
 // An object that shows one frame of an image of the paint module's cache. The image
 // belongs to the cache; the picture keeps only a handle.
 
-#include "engine/core/ImageHandle.h"
+#include "engine/resources/ImageHandle.h"
 #include "engine/objects/EngineObject.h"
 
 class PictureObject : public EngineObject {

@@ -10,7 +10,7 @@
 // without the later flag are sent at once. GUI thread only (or under the engine lock).
 
 #include "engine/core/EngineMessage.h"
-#include "engine/core/ImageRecord.h"
+#include "engine/resources/ImageRecord.h"
 #include "engine/objects/EngineObject.h"
 #include "engine/objects/TimedEvent.h"
 #include "platform/CursorHost.h"

@@ -5,7 +5,7 @@
 #include "engine/objects/ServiceObject.h"
 
 #include "engine/core/GameCore.h"
-#include "engine/core/MusicModule.h"
+#include "engine/sound/MusicModule.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/PictureObject.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Between RGBA pictures and engine image records.
 
-#include "engine/core/ImageRecord.h"
+#include "engine/resources/ImageRecord.h"
 #include "tools/zqrtool/PngFile.h"
 
 #include <string>

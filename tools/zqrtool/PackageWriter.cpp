@@ -1,8 +1,8 @@
 #include "tools/zqrtool/PackageWriter.h"
 
 #include "engine/core/EngineFiles.h"
-#include "engine/core/ExtensionKindTable.h"
-#include "engine/core/ResourcePackage.h"
+#include "engine/resources/ExtensionKindTable.h"
+#include "engine/resources/ResourcePackage.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 

@@ -2,7 +2,7 @@
 // Writes ".zqr" packages: the 176-byte header with both entry counts, the index of
 // 32-byte entries and the members' bytes in the order they were added.
 
-#include "engine/core/NameKey.h"
+#include "engine/resources/NameKey.h"
 
 #include <cstdint>
 #include <string>

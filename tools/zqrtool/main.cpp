@@ -7,8 +7,8 @@
 //   zqrtool topps IN.png|gif|bmp|jpg OUT.pps [--method N] [--frames N] [--delay MS[,MS...]] [--hotspot X,Y] [--indexed]
 //   zqrtool topng IN.pps OUT.png             every frame, top to bottom
 
-#include "engine/core/PpsCodec.h"
-#include "engine/core/ResourcePackage.h"
+#include "engine/resources/PpsCodec.h"
+#include "engine/resources/ResourcePackage.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "tools/zqrtool/ImageConvert.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Hand-made images for widget tests.
 
-#include "engine/core/ImageRecord.h"
+#include "engine/resources/ImageRecord.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // recording paint module (1003) and a notice catcher (1010).
 
 #include "engine/core/GameCore.h"
-#include "engine/core/ImageHandle.h"
-#include "engine/core/PaintModule.h"
+#include "engine/resources/ImageHandle.h"
+#include "engine/paint/PaintModule.h"
 #include "engine/objects/ObjectModule.h"
 #include "platform/headless/BoxGlyphRasterizer.h"
 #include "platform/headless/FakeClock.h"

@@ -5,9 +5,9 @@
 // notice catcher, the program folder in a temporary folder and an attached actor.
 
 #include "engine/core/GameCore.h"
-#include "engine/core/GdiPaintModule.h"
-#include "engine/core/MusicModule.h"
-#include "engine/core/ResourceModule.h"
+#include "engine/paint/GdiPaintModule.h"
+#include "engine/sound/MusicModule.h"
+#include "engine/resources/ResourceModule.h"
 #include "engine/objects/InputModule.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/ServiceObject.h"

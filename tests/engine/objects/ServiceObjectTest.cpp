@@ -1,8 +1,8 @@
 #include "engine/objects/ServiceObject.h"
 
 #include "engine/core/EngineLog.h"
-#include "engine/core/PpsCodec.h"
-#include "engine/core/SpriteBlitter.h"
+#include "engine/resources/PpsCodec.h"
+#include "engine/paint/SpriteBlitter.h"
 #include "engine/objects/CanvasObject.h"
 #include "engine/objects/PictureObject.h"
 #include "platform/Files.h"

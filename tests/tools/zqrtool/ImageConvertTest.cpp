@@ -1,6 +1,6 @@
 #include "tools/zqrtool/ImageConvert.h"
 
-#include "engine/core/PpsCodec.h"
+#include "engine/resources/PpsCodec.h"
 
 #include <gtest/gtest.h>
 

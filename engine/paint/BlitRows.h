@@ -1,0 +1,186 @@
+#pragma once
+// The SIMD row bodies of the unrotated loops, written once over a vector type S (SSE2
+// with four pixels, AVX2 with eight) and compiled by BlitLoopsSimd.cpp and
+// BlitLoopsAvx2.cpp under their own instruction sets. Internal to those two files.
+//
+// The arithmetic is the plain loops': 8-bit weights, products of at most 255 x 255 in
+// 16-bit lanes, shift by 8, so every pixel is the same.
+
+#include "engine/paint/BlitLoops.h"
+
+namespace {
+
+// (s x w + o x (255 - w)) >> 8 on every byte; w holds one weight (0..255) in each 32-bit lane.
+template <class S>
+inline typename S::V BlendV(typename S::V s, typename S::V o, typename S::V w)
+{
+    using V = typename S::V;
+    const V w2 = S::Or(w, S::Sll32(w, 16));  // the weight in both 16-bit halves of a lane
+    const V wLo = S::UnpackLo32(w2), wHi = S::UnpackHi32(w2);
+    const V k255 = S::Set16(255);
+    const V lo = S::Srl16(
+        S::Add16(S::Mul16(S::UnpackLo8(s), wLo), S::Mul16(S::UnpackLo8(o), S::Sub16(k255, wLo))), 8);
+    const V hi = S::Srl16(
+        S::Add16(S::Mul16(S::UnpackHi8(s), wHi), S::Mul16(S::UnpackHi8(o), S::Sub16(k255, wHi))), 8);
+    return S::Pack16(lo, hi);
+}
+
+// The same with one weight for every pixel (w16 and inv16: w and 255 - w in every 16-bit lane).
+template <class S>
+inline typename S::V BlendConst(typename S::V s, typename S::V o, typename S::V w16, typename S::V inv16)
+{
+    using V = typename S::V;
+    const V lo = S::Srl16(S::Add16(S::Mul16(S::UnpackLo8(s), w16), S::Mul16(S::UnpackLo8(o), inv16)), 8);
+    const V hi = S::Srl16(S::Add16(S::Mul16(S::UnpackHi8(s), w16), S::Mul16(S::UnpackHi8(o), inv16)), 8);
+    return S::Pack16(lo, hi);
+}
+
+template <class S, RowOp OP>
+void RowOf(const RowParams& p, uint32_t* d, const uint32_t* s, int32_t n)
+{
+    using V = typename S::V;
+    constexpr bool kMatte = OP == RowOp::OpaqueMatte || OP == RowOp::AlphaMatte || OP == RowOp::OntoOpaqueMatte;
+    constexpr bool kSkipsClear = !kMatte && OP != RowOp::Copy && OP != RowOp::BlendAll;
+    const V alphaMask = S::Set1(0xFF000000);
+    const V colourMask = S::Set1(0x00FFFFFF);
+    const V zero = S::Zero();
+    const V opaqueStep = S::Set1(0x00010101);
+    const V alphaByte = S::Set1(p.alphaByte);
+    const V matte = S::Set1(p.matte);
+    const V matteMin = S::Set1(p.matteMin);
+    const V k255 = S::Set1(255);
+    const V w16 = S::Set16(int(p.alphaByte)), inv16 = S::Set16(255 - int(p.alphaByte));
+    const bool full = p.fullWeight;
+
+    int32_t i = 0;
+    for (; i + S::kLanes <= n; i += S::kLanes) {
+        const V sv = S::Load(s + i);
+        if constexpr (OP == RowOp::Copy) {
+            S::Store(d + i, sv);
+            continue;
+        }
+        const V sa = S::Srl32(sv, 24);
+        const V transparent = S::Eq32(sa, zero);
+        if (kSkipsClear && S::Bits(transparent) == S::kAll)
+            continue;
+        const V dv = S::Load(d + i);
+        V out;
+        if constexpr (OP == RowOp::CopyKeyed) {
+            out = S::Select(transparent, dv, sv);
+        } else if constexpr (OP == RowOp::Invert) {
+            out = S::Select(transparent, dv, S::Or(S::AndNot(dv, colourMask), alphaMask));
+        } else if constexpr (OP == RowOp::OpaqueBlend) {
+            out = S::Select(transparent, dv, S::Or(BlendConst<S>(sv, dv, w16, inv16), alphaMask));
+        } else if constexpr (OP == RowOp::OpaqueMatte) {
+            const V use = S::Ge32(sa, matteMin);
+            if (S::Bits(use) == 0)
+                continue;
+            out = S::Select(use, S::Or(BlendConst<S>(sv, matte, w16, inv16), alphaMask), dv);
+        } else if constexpr (OP == RowOp::AlphaOver || OP == RowOp::BlendAll) {
+            const V da = S::And(dv, alphaMask);
+            const V destClear = S::Eq32(da, zero);
+            if (OP == RowOp::AlphaOver && full && S::Bits(S::Eq32(sa, k255)) == S::kAll) {
+                // weight 255 throughout: each colour byte becomes c - 1 (0 stays 0), alpha 255
+                out = S::Select(destClear, sv, S::Or(S::SubsU8(sv, opaqueStep), alphaMask));
+            } else {
+                const V a = full ? sa : S::Srl32(S::Mul16(sa, alphaByte), 8);
+                const V colour = S::Select(destClear, sv, BlendV<S>(sv, dv, a));
+                out = S::Or(S::And(colour, colourMask), S::MaxU8(S::Sll32(a, 24), da));
+                if constexpr (OP == RowOp::AlphaOver)
+                    out = S::Select(transparent, dv, out);
+            }
+        } else if constexpr (OP == RowOp::AlphaMatte) {
+            const V use = S::Ge32(sa, matteMin);
+            if (S::Bits(use) == 0)
+                continue;
+            const V a = full ? sa : S::Srl32(S::Mul16(sa, alphaByte), 8);
+            out = S::Select(use, S::Or(BlendV<S>(sv, matte, a), alphaMask), dv);
+        } else {
+            const V destOpaque = S::Eq32(S::And(dv, alphaMask), alphaMask);
+            V use;
+            if constexpr (OP == RowOp::OntoOpaqueMatte)
+                use = S::And(destOpaque, S::Ge32(sa, matteMin));
+            else
+                use = S::AndNot(transparent, destOpaque);
+            if (S::Bits(use) == 0)
+                continue;
+            const V a = full ? sa : S::Srl32(S::Mul16(sa, alphaByte), 8);
+            const V other = OP == RowOp::OntoOpaqueMatte ? matte : dv;
+            out = S::Select(use, S::Or(S::And(BlendV<S>(sv, other, a), colourMask), alphaMask), dv);
+        }
+        S::Store(d + i, out);
+    }
+    for (; i < n; ++i)
+        RowPixel(p, d[i], s[i]);
+}
+
+template <class S, RowOp OP>
+void AreaOf(const RowParams& p, const UnrotatedArea& area)
+{
+    if constexpr (OP == RowOp::Copy) {
+        for (int32_t j = 0; j < area.height; ++j)
+            __builtin_memcpy(area.dest + int64_t(j) * area.destStride, area.src + int64_t(j) * area.srcStride,
+                             size_t(area.width) * 4);
+        return;
+    }
+    for (int32_t j = 0; j < area.height; ++j)
+        RowOf<S, OP>(p, area.dest + int64_t(j) * area.destStride, area.src + int64_t(j) * area.srcStride,
+                     area.width);
+}
+
+// Every row of the area, the operation chosen once.
+template <class S>
+void AreaWith(const RowParams& p, const UnrotatedArea& area)
+{
+    switch (p.op) {
+    case RowOp::Copy:
+        return AreaOf<S, RowOp::Copy>(p, area);
+    case RowOp::CopyKeyed:
+        return AreaOf<S, RowOp::CopyKeyed>(p, area);
+    case RowOp::Invert:
+        return AreaOf<S, RowOp::Invert>(p, area);
+    case RowOp::OpaqueBlend:
+        return AreaOf<S, RowOp::OpaqueBlend>(p, area);
+    case RowOp::OpaqueMatte:
+        return AreaOf<S, RowOp::OpaqueMatte>(p, area);
+    case RowOp::AlphaOver:
+        return AreaOf<S, RowOp::AlphaOver>(p, area);
+    case RowOp::BlendAll:
+        return AreaOf<S, RowOp::BlendAll>(p, area);
+    case RowOp::AlphaMatte:
+        return AreaOf<S, RowOp::AlphaMatte>(p, area);
+    case RowOp::OntoOpaque:
+        return AreaOf<S, RowOp::OntoOpaque>(p, area);
+    case RowOp::OntoOpaqueMatte:
+        return AreaOf<S, RowOp::OntoOpaqueMatte>(p, area);
+    }
+}
+
+template <class S>
+void RowWith(const RowParams& p, uint32_t* d, const uint32_t* s, int32_t n)
+{
+    switch (p.op) {
+    case RowOp::Copy:
+        return RowOf<S, RowOp::Copy>(p, d, s, n);
+    case RowOp::CopyKeyed:
+        return RowOf<S, RowOp::CopyKeyed>(p, d, s, n);
+    case RowOp::Invert:
+        return RowOf<S, RowOp::Invert>(p, d, s, n);
+    case RowOp::OpaqueBlend:
+        return RowOf<S, RowOp::OpaqueBlend>(p, d, s, n);
+    case RowOp::OpaqueMatte:
+        return RowOf<S, RowOp::OpaqueMatte>(p, d, s, n);
+    case RowOp::AlphaOver:
+        return RowOf<S, RowOp::AlphaOver>(p, d, s, n);
+    case RowOp::BlendAll:
+        return RowOf<S, RowOp::BlendAll>(p, d, s, n);
+    case RowOp::AlphaMatte:
+        return RowOf<S, RowOp::AlphaMatte>(p, d, s, n);
+    case RowOp::OntoOpaque:
+        return RowOf<S, RowOp::OntoOpaque>(p, d, s, n);
+    case RowOp::OntoOpaqueMatte:
+        return RowOf<S, RowOp::OntoOpaqueMatte>(p, d, s, n);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+#include "engine/paint/GdiPaintModule.h"
+
+#include "engine/core/EngineLog.h"
+#include "engine/core/GameCore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The core's int property that tells the engine a paint module is loaded.
+constexpr uint32_t kPaintLoadedProperty = 18;
+
+// Toward zero, with values beyond the 32-bit range (and NaN) held inside it.
+int32_t TruncToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+int32_t ClampToInt32(int64_t value)
+{
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+GdiPaintModule::GdiPaintModule(platform::Presenter& presenter, platform::ImageDecoder& decoder)
+    : PaintModule(decoder), presenter_(presenter)
+{
+}
+
+GdiPaintModule::~GdiPaintModule() = default;
+
+int GdiPaintModule::Init()
+{
+    SetScreenDepth(presenter_.GetScreenDepth());
+    const int result = PaintModule::Init();
+    if (result)
+        WriteRunLog("GDI PaintModule Load!");
+    if (GameCore* core = GetCore())
+        core->SetIntProperty(kPaintLoadedProperty, 1);
+    return result;
+}
+
+void GdiPaintModule::FreeBuffers()
+{
+    baseLayer_ = {};
+    composition_ = {};
+    frameBuffer_ = {};
+    converted_ = {};
+}
+
+void GdiPaintModule::Release()
+{
+    FreeBuffers();
+    presenter_.DeleteBitmap();
+    PaintModule::Release();
+}
+
+int32_t GdiPaintModule::OnMessage(uint32_t type, uintptr_t data, uint32_t extra)
+{
+    if (type == CORVANE_MSG_PAINT_PRESENT) {
+        Present(MessagePointer<void>(data));
+        return 0;
+    }
+    return PaintModule::OnMessage(type, data, extra);
+}
+
+void GdiPaintModule::SetSize(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == GetWidth() && height == GetHeight())
+        return;
+    SetSurfaceSize(width, height);
+    FreeBuffers();
+    presenter_.DeleteBitmap();
+
+    const size_t pixels = size_t(width) * size_t(height);
+    baseLayer_.assign(pixels, 0);
+    frameBuffer_.assign(pixels, 0);
+    composition_.assign(pixels, 0);
+    const int bytesPerPixel = GetScreenDepth() / 8;
+    if (bytesPerPixel != 4 && bytesPerPixel > 0)
+        converted_.assign(pixels * size_t(bytesPerPixel), 0);
+    presenter_.CreateBitmap(width, height);
+}
+
+SpriteSurface GdiPaintModule::SurfaceOf(std::vector<uint32_t>& pixels)
+{
+    // The buffers are 32-bit whatever the screen's depth.
+    return SpriteSurface{pixels.data(), GetWidth(), GetHeight(), 4, kNoColour};
+}
+
+void GdiPaintModule::GetSurface(SpriteSurface* out)
+{
+    if (out)
+        *out = SurfaceOf(baseLayer_);
+}
+
+void GdiPaintModule::Clear(uint32_t colour)
+{
+    const uint32_t red = colour & 0xFF;
+    const uint32_t green = (colour >> 8) & 0xFF;
+    const uint32_t blue = (colour >> 16) & 0xFF;
+    std::fill(baseLayer_.begin(), baseLayer_.end(), 0xFF000000u | red << 16 | green << 8 | blue);
+}
+
+void GdiPaintModule::DrawImage(const ImageFrameInfo& info, int x, int y, int width, int height, double angle)
+{
+    if (info.record == nullptr || baseLayer_.empty())
+        return;
+    SpriteDrawRecord draw{};
+    draw.angle = angle;
+    // Rounded up, so that the unturned rectangle starts exactly at (x, y).
+    draw.centreX = ClampToInt32(int64_t{x} + (int64_t{width} + 1) / 2);
+    draw.centreY = ClampToInt32(int64_t{y} + (int64_t{height} + 1) / 2);
+    draw.width = width;
+    draw.height = height;
+    const ImageRecord& record = *info.record;
+    DrawSprite(SurfaceOf(baseLayer_), draw, record, info.originX,
+               ClampToInt32(int64_t{info.originY} + int64_t{info.frame} * record.height), info.width, info.height,
+               1.0, info.matteColour);
+}
+
+void GdiPaintModule::CopyRect(EngineRect& r, const uint32_t* source, uint32_t* destination) const
+{
+    const int32_t w = GetWidth();
+    const int32_t h = GetHeight();
+    r.left = std::clamp(r.left, 0, w);
+    r.top = std::clamp(r.top, 0, h);
+    r.right = std::clamp(r.right, r.left, w);
+    r.bottom = std::clamp(r.bottom, r.top, h);
+    if (source == nullptr || destination == nullptr)
+        return;
+    const size_t count = size_t(r.right - r.left);
+    if (count == 0)
+        return;
+    for (int32_t row = r.top; row < r.bottom; ++row) {
+        const size_t at = size_t(row) * size_t(w) + size_t(r.left);
+        std::memcpy(destination + at, source + at, count * sizeof(uint32_t));
+    }
+}
+
+void GdiPaintModule::RenderDrawList(DrawList* list)
+{
+    if (list == nullptr)
+        return;
+    SetViewCentre(list->viewCentreX, list->viewCentreY);
+    const int32_t count = list->rectangles ? std::max(list->rectangleCount, 0) : 0;
+    for (int32_t i = 0; i < count; ++i)
+        CopyRect(list->rectangles[i], baseLayer_.data(), composition_.data());
+    if (!composition_.empty())
+        for (DrawNode* node = list->firstNode; node; node = node->next)
+            DrawObject(node, node->drawable);
+    for (int32_t i = 0; i < count; ++i)
+        CopyRect(list->rectangles[i], composition_.data(), frameBuffer_.data());
+    UploadFrame();
+    for (int32_t i = 0; i < count; ++i) {
+        const EngineRect& r = list->rectangles[i];
+        if (r.right > r.left && r.bottom > r.top)
+            presenter_.Invalidate(platform::PresentRect{r.left, r.top, r.right, r.bottom});
+    }
+    FreeDrawList(list);
+}
+
+void GdiPaintModule::DrawObject(DrawNode* node, ImageHandle* drawable)
+{
+    if (node == nullptr || drawable == nullptr)
+        return;
+    if (drawable->IsCurrent() == 0 && RefreshHandle(drawable) == 0)
+        return;
+    if (drawable->SkipsDrawing() != 0)
+        return;
+    PaintNode(node, drawable);
+}
+
+SpriteDrawRecord GdiPaintModule::BuildSpriteDrawRecord(const DrawNode& node, int surfaceWidth,
+                                                       int surfaceHeight) const
+{
+    const GeometryBlock& g = node.geometry;
+    SpriteDrawRecord draw{};
+    draw.angle = g.angle;
+    draw.centreX = TruncToInt32(g.x - GetViewCentreX() + surfaceWidth / 2);
+    draw.centreY = TruncToInt32(g.y - GetViewCentreY() + surfaceHeight / 2);
+    draw.positionX = TruncToInt32(g.x);
+    draw.positionY = TruncToInt32(g.y);
+    draw.width = TruncToInt32(g.width);
+    draw.height = TruncToInt32(g.height);
+    if (g.width > 0 && g.height > 0) {
+        const double hw = g.width / 2;
+        const double hh = g.height / 2;
+        draw.halfDiagonal = TruncToInt32(std::sqrt(hw * hw + hh * hh));
+    }
+    draw.flags = g.flags;
+    draw.clipLeft = g.clip.left;
+    draw.clipTop = g.clip.top;
+    draw.clipRight = g.clip.right;
+    draw.clipBottom = g.clip.bottom;
+    return draw;
+}
+
+void GdiPaintModule::PaintNode(DrawNode* node, ImageHandle* drawable)
+{
+    if (node == nullptr || drawable == nullptr || composition_.empty())
+        return;
+    const SpriteSurface surface = SurfaceOf(composition_);
+    ImageFrameInfo info;
+    drawable->GetFrameInfo(&info);
+    const ImageRecord* record = drawable->GetRecord();
+    if (record == nullptr)
+        return;
+    SpriteDrawRecord draw = BuildSpriteDrawRecord(*node, surface.width, surface.height);
+    DrawSprite(surface, draw, *record, info.originX,
+               ClampToInt32(int64_t{info.originY} + int64_t{info.frame} * record->height), info.width, info.height,
+               node->geometry.alpha, info.matteColour);
+}
+
+void GdiPaintModule::UploadFrame()
+{
+    const size_t pixels = frameBuffer_.size();
+    switch (GetScreenDepth()) {
+    case 32:
+        presenter_.SetBitmapBits(frameBuffer_.data(), pixels * 4);
+        return;
+    case 24:
+        converted_.resize(pixels * 3);
+        for (size_t i = 0; i < pixels; ++i) {
+            const uint32_t p = frameBuffer_[i];
+            converted_[i * 3] = static_cast<uint8_t>(p);
+            converted_[i * 3 + 1] = static_cast<uint8_t>(p >> 8);
+            converted_[i * 3 + 2] = static_cast<uint8_t>(p >> 16);
+        }
+        presenter_.SetBitmapBits(converted_.data(), pixels * 3);
+        return;
+    case 16:
+        converted_.resize(pixels * 2);
+        for (size_t i = 0; i < pixels; ++i) {
+            const uint32_t p = frameBuffer_[i];
+            const uint32_t blue = p & 0xFF;
+            const uint32_t green = (p >> 8) & 0xFF;
+            const uint32_t red = (p >> 16) & 0xFF;
+            const uint16_t word = static_cast<uint16_t>((blue >> 3) | (green >> 2) << 5 | (red >> 3) << 11);
+            converted_[i * 2] = static_cast<uint8_t>(word);
+            converted_[i * 2 + 1] = static_cast<uint8_t>(word >> 8);
+        }
+        presenter_.SetBitmapBits(converted_.data(), pixels * 2);
+        return;
+    default:
+        if (SendEngineMessage(CORVANE_MODULE_NOTICE, CORVANE_NOTICE_BAD_SCREEN_DEPTH, 0, 0) == 0 && !depthReported_) {
+            // Logged once: the notice comes every frame.
+            depthReported_ = true;
+            WriteEngineLog("GdiPaintModule::UploadFrame---->bad screen depth %d", GetScreenDepth());
+        }
+        return;
+    }
+}
+
+int GdiPaintModule::Present(void* target)
+{
+    return presenter_.Present(target) ? 1 : 0;
+}
+
+void GdiPaintModule::CopyRecord(ImageRecord* destination, const ImageRecord* source)
+{
+    CopyImageRecord(source, destination, true);
+}
+
+void GdiPaintModule::FreeRecordData(ImageRecord* record)
+{
+    FreeImageRecord(record);
+}

@@ -1,0 +1,723 @@
+#include "engine/sound/MidiStreamPlayer.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+uint32_t BigEndian16(const uint8_t* p)
+{
+    return (static_cast<uint32_t>(p[0]) << 8) | p[1];
+}
+
+uint32_t BigEndian32(const uint8_t* p)
+{
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+constexpr uint8_t META_END_OF_TRACK = 0x2F;
+constexpr uint8_t META_TEMPO = 0x51;
+
+bool IsEndOfTrack(uint8_t status, uint8_t type)
+{
+    return status == 0xFF && type == META_END_OF_TRACK;
+}
+
+} // namespace
+
+MidiStreamPlayer::MidiStreamPlayer(platform::MidiDevice& device) : device_(device)
+{
+    for (auto& volume : volumes_) {
+        volume.store(100);
+    }
+}
+
+MidiStreamPlayer::~MidiStreamPlayer()
+{
+    Stop(false);
+}
+
+void MidiStreamPlayer::OnError(uint32_t)
+{
+}
+void MidiStreamPlayer::OnParseError(int, const char*)
+{
+}
+void MidiStreamPlayer::OnOpen()
+{
+}
+void MidiStreamPlayer::OnClose()
+{
+}
+
+uint32_t MidiStreamPlayer::GetTempo() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return tempo_;
+}
+
+uint32_t MidiStreamPlayer::GetTickSpan() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return tickSpan_;
+}
+
+int MidiStreamPlayer::GetChannelVolume(int channel) const
+{
+    if (channel < 0 || channel >= 16) {
+        return 0;
+    }
+    return volumes_[static_cast<size_t>(channel)].load();
+}
+
+void MidiStreamPlayer::DeviceCallback(platform::MidiCallbackMessage message, void* instance,
+                                      platform::MidiHeader* header, uint32_t offset)
+{
+    auto* player = static_cast<MidiStreamPlayer*>(instance);
+    switch (message) {
+    case platform::MidiCallbackMessage::MOM_OPEN:
+        player->OnOpen();
+        break;
+    case platform::MidiCallbackMessage::MOM_CLOSE:
+        player->OnClose();
+        break;
+    case platform::MidiCallbackMessage::MOM_DONE:
+        player->OnBufferDone(header);
+        break;
+    case platform::MidiCallbackMessage::MOM_POSITIONCB:
+        if (header && header->data && offset <= header->bytesRecorded &&
+            header->bytesRecorded - offset >= sizeof(MidiStreamEvent)) {
+            MidiStreamEvent event;
+            std::memcpy(&event, header->data + offset, sizeof(event));
+            player->OnPositionCallback(header, event);
+        }
+        break;
+    }
+}
+
+// ---- Reading the file ------------------------------------------------------------------
+
+int MidiStreamPlayer::Load(std::vector<uint8_t> bytes, MidiVolumeNotify notify)
+{
+    if (hasFile_) {
+        return 0;
+    }
+    const size_t size = bytes.size();
+    const uint8_t* p = bytes.data();
+    if (size < 14 || std::memcmp(p, "MThd", 4) != 0 || BigEndian32(p + 4) != 6) {
+        return 0;
+    }
+    const uint16_t format = static_cast<uint16_t>(BigEndian16(p + 8));
+    const uint32_t trackCount = BigEndian16(p + 10);
+    const uint16_t division = static_cast<uint16_t>(BigEndian16(p + 12));
+    // SMPTE time (high bit set) has no ticks per quarter note to time the stream with.
+    if ((division & 0x8000) != 0 || division == 0) {
+        return 0;
+    }
+
+    bytes_ = std::move(bytes);
+    tracks_.assign(trackCount, Track{});
+    for (auto& volume : volumes_) {
+        volume.store(100);
+    }
+    size_t at = 14;
+    for (uint32_t i = 0; i < trackCount; ++i) {
+        if (size - at < 8 || std::memcmp(bytes_.data() + at, "MTrk", 4) != 0) {
+            tracks_.clear();
+            bytes_.clear();
+            return 0;
+        }
+        Track& track = tracks_[i];
+        track.length = BigEndian32(bytes_.data() + at + 4);
+        track.start = at + 8;
+        // A chunk that claims more bytes than the file has ends with the file.
+        track.end = track.start + std::min<size_t>(track.length, size - track.start);
+        track.next = track.start;
+        if (track.length == 0) {
+            track.flags |= TRACK_ENDED;
+        } else if (!ReadVarLen(track, track.nextTime)) {
+            tracks_.clear();
+            bytes_.clear();
+            return 0;
+        }
+        at = track.end;
+    }
+    format_ = format;
+    division_ = division;
+    hasFile_ = true;
+    notify_ = std::move(notify);
+    return StartStream() ? 1 : 0;
+}
+
+bool MidiStreamPlayer::ReadVarLen(Track& track, uint32_t& value)
+{
+    value = 0;
+    while (track.next < track.end) {
+        uint8_t byte = bytes_[track.next++];
+        value = (value << 7) | (byte & 0x7F);
+        if ((byte & 0x80) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MidiStreamPlayer::ReadEvent(int trackIndex, TrackEvent& event)
+{
+    Track& track = tracks_[static_cast<size_t>(trackIndex)];
+    if ((track.flags & TRACK_ENDED) || track.next >= track.end) {
+        return false;
+    }
+    event = TrackEvent{};
+    uint8_t byte = bytes_[track.next++];
+    if (byte < 0x80) {
+        if (track.runningStatus == 0) {
+            OnParseError(trackIndex, "Reference to missing running status.");
+            return false;
+        }
+        event.status = track.runningStatus;
+        event.data1 = byte;
+        uint8_t kind = event.status & 0xF0;
+        if (kind != 0xC0 && kind != 0xD0) {
+            if (track.next >= track.end) {
+                return false;
+            }
+            event.data2 = bytes_[track.next++];
+        }
+    } else if (byte < 0xF0) {
+        track.runningStatus = byte;
+        event.status = byte;
+        uint8_t kind = byte & 0xF0;
+        size_t count = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+        if (track.end - track.next < count) {
+            return false;
+        }
+        event.data1 = bytes_[track.next++];
+        if (count == 2) {
+            event.data2 = bytes_[track.next++];
+        }
+    } else if (byte == 0xF0 || byte == 0xF7) {
+        event.status = byte;
+        uint32_t length = 0;
+        if (!ReadVarLen(track, length)) {
+            OnParseError(trackIndex, "SysEx event truncated (length)");
+            return false;
+        }
+        if (track.end - track.next < length) {
+            OnParseError(trackIndex, "SysEx event truncated");
+            return false;
+        }
+        event.data.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(track.next),
+                          bytes_.begin() + static_cast<std::ptrdiff_t>(track.next + length));
+        track.next += length;
+    } else if (byte == 0xFF) {
+        event.status = byte;
+        if (track.next >= track.end) {
+            OnParseError(trackIndex, "Meta event truncated (length)");
+            return false;
+        }
+        event.data1 = bytes_[track.next++];
+        uint32_t length = 0;
+        if (!ReadVarLen(track, length)) {
+            OnParseError(trackIndex, "Meta event truncated (length)");
+            return false;
+        }
+        if (track.end - track.next < length) {
+            OnParseError(trackIndex, "Meta event truncated");
+            return false;
+        }
+        if (length != 0) {
+            event.data.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(track.next),
+                              bytes_.begin() + static_cast<std::ptrdiff_t>(track.next + length));
+        }
+        track.next += length;
+        if (event.data1 == META_END_OF_TRACK) {
+            track.flags |= TRACK_ENDED;
+        }
+    } else {
+        return false;
+    }
+
+    event.time = track.nextTime;
+    if (!(track.flags & TRACK_ENDED)) {
+        if (track.next >= track.end) {
+            // The chunk's bytes end right after a whole event: the track ends there.
+            track.flags |= TRACK_ENDED;
+        } else {
+            uint32_t delta = 0;
+            if (!ReadVarLen(track, delta)) {
+                return false;
+            }
+            track.nextTime += delta;
+        }
+    }
+    return true;
+}
+
+void MidiStreamPlayer::Rewind()
+{
+    for (Track& track : tracks_) {
+        track.next = track.start;
+        track.runningStatus = 0;
+        track.nextTime = 0;
+        track.flags = 0;
+        if (track.length == 0) {
+            track.flags |= TRACK_ENDED;
+        } else if (!ReadVarLen(track, track.nextTime)) {
+            track.flags |= TRACK_ENDED;
+        }
+    }
+    currentTime_ = 0;
+}
+
+// ---- Converting into stream buffers ----------------------------------------------------
+
+uint32_t MidiStreamPlayer::TempoWord() const
+{
+    uint32_t scaled = static_cast<uint32_t>(static_cast<uint64_t>(tempo_) * 100 / tempoScale_);
+    return (scaled & 0x00FFFFFF) | (platform::MEVT_TEMPO << 24);
+}
+
+void MidiStreamPlayer::WriteStreamEvent(StreamBuffer& buffer, uint32_t delta, uint32_t word)
+{
+    MidiStreamEvent event{delta, 0, word};
+    std::memcpy(buffer.block.get() + buffer.writeStart + buffer.used, &event, sizeof(event));
+    buffer.used += sizeof(event);
+}
+
+int32_t MidiStreamPlayer::ConvertEvent(const TrackEvent& event, StreamBuffer& buffer)
+{
+    if (buffer.used == 0) {
+        buffer.emptyTime = currentTime_;
+    }
+    if (static_cast<int64_t>(currentTime_) - static_cast<int64_t>(buffer.emptyTime) >
+        static_cast<int64_t>(tickSpan_)) {
+        if (buffer.overSpan) {
+            buffer.overSpan = false;
+            return MIDI_CONVERT_BUFFER_FULL;
+        }
+        buffer.overSpan = true;
+    }
+    const uint32_t freeBytes = buffer.capacity - buffer.used;
+    // Events that write nothing leave the current time alone, so the time they stood
+    // for is carried into the next event's delta.
+    uint32_t delta = event.time - currentTime_;
+
+    if (repeatTempo_) {
+        if (freeBytes < sizeof(MidiStreamEvent)) {
+            return MIDI_CONVERT_BUFFER_FULL;
+        }
+        repeatTempo_ = false;
+        if (tempo_ != 0) {
+            WriteStreamEvent(buffer, 0, TempoWord());
+        }
+    }
+
+    if (event.status < 0xF0) {
+        if (buffer.capacity - buffer.used < sizeof(MidiStreamEvent)) {
+            return MIDI_CONVERT_BUFFER_FULL;
+        }
+        uint32_t word = event.status | (static_cast<uint32_t>(event.data1) << 8) |
+                        (static_cast<uint32_t>(event.data2) << 16);
+        if ((event.status & 0xF0) == 0xB0 && event.data1 == 7) {
+            word |= platform::MEVT_F_CALLBACK;
+        }
+        WriteStreamEvent(buffer, delta, word);
+        currentTime_ = event.time;
+        return MIDI_CONVERT_OK;
+    }
+    if (event.status == 0xF0 || event.status == 0xF7) {
+        return MIDI_CONVERT_OK;
+    }
+    // A tempo needs its three bytes and a nonzero value; anything else is skipped.
+    if (event.data1 != META_TEMPO || event.data.size() < 3) {
+        return MIDI_CONVERT_META_SKIPPED;
+    }
+    uint32_t tempo = (static_cast<uint32_t>(event.data[0]) << 16) |
+                     (static_cast<uint32_t>(event.data[1]) << 8) | event.data[2];
+    if (tempo == 0) {
+        return MIDI_CONVERT_META_SKIPPED;
+    }
+    if (buffer.capacity - buffer.used < sizeof(MidiStreamEvent)) {
+        return MIDI_CONVERT_BUFFER_FULL;
+    }
+    tempo_ = tempo;
+    WriteStreamEvent(buffer, delta, TempoWord());
+    currentTime_ = event.time;
+    tickSpan_ = static_cast<uint32_t>(static_cast<uint64_t>(division_) * 60000 / tempo_);
+    return MIDI_CONVERT_OK;
+}
+
+int32_t MidiStreamPlayer::FillBuffer(StreamBuffer& buffer, bool reset)
+{
+    buffer.used = 0;
+    bool rewound = reset;
+    if (reset) {
+        status_ = 0;
+        held_ = TrackEvent{};
+        Rewind();
+    }
+    if (status_ & STATUS_ALL_ENDED) {
+        if (!loop_.load()) {
+            return MIDI_CONVERT_DONE;
+        }
+        Rewind();
+        status_ = 0;
+        rewound = true;
+    }
+    if (status_ & STATUS_READ_FAILED) {
+        return MIDI_CONVERT_STUCK;
+    }
+    if (status_ & STATUS_EVENT_HELD) {
+        status_ &= ~STATUS_EVENT_HELD;
+        if (!IsEndOfTrack(held_.status, held_.data1)) {
+            int32_t result = ConvertEvent(held_, buffer);
+            if (result == MIDI_CONVERT_BUFFER_FULL) {
+                status_ |= STATUS_EVENT_HELD;
+                return MIDI_CONVERT_OK;
+            }
+        }
+        held_ = TrackEvent{};
+    }
+    for (;;) {
+        int chosen = -1;
+        for (size_t i = 0; i < tracks_.size(); ++i) {
+            const Track& track = tracks_[i];
+            if (track.flags & TRACK_ENDED) {
+                continue;
+            }
+            if (chosen < 0 || track.nextTime < tracks_[static_cast<size_t>(chosen)].nextTime) {
+                chosen = static_cast<int>(i);
+            }
+        }
+        if (chosen < 0) {
+            status_ |= STATUS_ALL_ENDED;
+            // A whole pass from the start wrote nothing: looping it would only hand
+            // empty buffers back and forth.
+            if (rewound && buffer.used == 0 && loop_.load()) {
+                return MIDI_CONVERT_DONE;
+            }
+            return MIDI_CONVERT_OK;
+        }
+        TrackEvent event;
+        if (!ReadEvent(chosen, event)) {
+            status_ |= STATUS_READ_FAILED;
+            return MIDI_CONVERT_CORRUPT_TRACK;
+        }
+        if (IsEndOfTrack(event.status, event.data1)) {
+            continue;
+        }
+        int32_t result = ConvertEvent(event, buffer);
+        if (result == MIDI_CONVERT_BUFFER_FULL) {
+            held_ = std::move(event);
+            status_ |= STATUS_EVENT_HELD;
+            return MIDI_CONVERT_OK;
+        }
+    }
+}
+
+void MidiStreamPlayer::ResetBookkeeping(StreamBuffer& buffer)
+{
+    buffer.writeStart = 0;
+    buffer.capacity = MIDI_BUFFER_SIZE;
+    buffer.emptyTime = 0;
+    buffer.used = 0;
+    buffer.overSpan = false;
+}
+
+// ---- The stream --------------------------------------------------------------------------
+
+bool MidiStreamPlayer::StartStream()
+{
+    if (!open_) {
+        uint32_t result = device_.Open(&MidiStreamPlayer::DeviceCallback, this);
+        if (result != platform::MIDI_OK) {
+            OnError(result);
+            return false;
+        }
+        open_ = true;
+        result = device_.SetTimeDivision(division_);
+        if (result != platform::MIDI_OK) {
+            OnError(result);
+            AbandonStream();
+            return false;
+        }
+    }
+    if (!QueueFirstBuffers()) {
+        // Nothing playable is queued: a later Play answers 0 instead of playing silence.
+        AbandonStream();
+        return false;
+    }
+    return true;
+}
+
+void MidiStreamPlayer::AbandonStream()
+{
+    device_.Stop();
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        outstanding_ = 0;
+    }
+    CloseStream();
+}
+
+bool MidiStreamPlayer::QueueFirstBuffers()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    givenBack_ = 0;
+    for (uint32_t i = 0; i < 2; ++i) {
+        StreamBuffer& buffer = buffers_[i];
+        if (!buffer.block) {
+            buffer.block = std::make_unique<uint8_t[]>(MIDI_BUFFER_SIZE);
+        }
+        ResetBookkeeping(buffer);
+        buffer.header.data = buffer.block.get();
+        buffer.header.bufferLength = MIDI_BUFFER_SIZE;
+        int32_t result = FillBuffer(buffer, i == 0);
+        if (result != MIDI_CONVERT_OK && result != MIDI_CONVERT_DONE) {
+            return false;
+        }
+        buffer.header.bytesRecorded = buffer.used;
+        if (!(buffer.header.flags & platform::MIDI_HEADER_PREPARED)) {
+            uint32_t prepared = device_.PrepareHeader(buffer.header);
+            if (prepared != platform::MIDI_OK) {
+                OnError(prepared);
+                return false;
+            }
+        }
+        uint32_t queued = device_.Out(buffer.header);
+        if (queued != platform::MIDI_OK) {
+            OnError(queued);
+            break;
+        }
+        ++outstanding_;
+        if (result == MIDI_CONVERT_DONE) {
+            break;
+        }
+    }
+    nextRefill_ = 0;
+    return true;
+}
+
+int MidiStreamPlayer::Play(bool loop)
+{
+    Service();
+    if (paused_.load()) {
+        Resume();
+        return 1;
+    }
+    if (playing_.load()) {
+        Stop(true);
+    }
+    if (!open_) {
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stopState_.store(MIDI_STATE_NORMAL);
+        if (!loop) {
+            repeatTempo_ = true;
+        }
+        loop_.store(loop);
+        playing_.store(true);
+    }
+    uint32_t result = device_.Restart();
+    if (result != platform::MIDI_OK) {
+        playing_.store(false);
+        OnError(result);
+        return 0;
+    }
+    return 1;
+}
+
+void MidiStreamPlayer::Pause()
+{
+    if (playing_.load() && !paused_.load() && open_) {
+        uint32_t result = device_.Pause();
+        if (result != platform::MIDI_OK) {
+            OnError(result);
+            return;
+        }
+        paused_.store(true);
+    }
+}
+
+void MidiStreamPlayer::Resume()
+{
+    if (paused_.load() && playing_.load() && open_) {
+        uint32_t result = device_.Restart();
+        if (result != platform::MIDI_OK) {
+            OnError(result);
+            return;
+        }
+        paused_.store(false);
+    }
+}
+
+void MidiStreamPlayer::Service()
+{
+    if (reprepareDue_.load() && stopState_.load() == MIDI_STATE_STOPPED) {
+        Stop(true);
+    }
+}
+
+void MidiStreamPlayer::FinishEnding()
+{
+    stopState_.store(MIDI_STATE_STOPPED);
+    paused_.store(false);
+    playing_.store(false);
+    reprepareDue_.store(true);
+    buffersReturned_.notify_all();
+}
+
+void MidiStreamPlayer::OnBufferDone(platform::MidiHeader*)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    uint32_t state = stopState_.load();
+    if (state == MIDI_STATE_STOPPED) {
+        return;
+    }
+    if (outstanding_ > 0) {
+        --outstanding_;
+    }
+    ++givenBack_;
+    if (state == MIDI_STATE_ENDING) {
+        if (outstanding_ == 0) {
+            FinishEnding();
+        }
+        return;
+    }
+    if (state == MIDI_STATE_STOPPING) {
+        if (outstanding_ == 0) {
+            stopState_.store(MIDI_STATE_STOPPED);
+            buffersReturned_.notify_all();
+        }
+        return;
+    }
+    while (playing_.load() && givenBack_ > 0) {
+        StreamBuffer& buffer = buffers_[nextRefill_];
+        ResetBookkeeping(buffer);
+        int32_t result = FillBuffer(buffer, false);
+        if (result != MIDI_CONVERT_OK) {
+            // The end of the music, or a corrupt track: nothing more will be read, and
+            // the music ends once the queued buffers are back. Events converted before
+            // a corrupt one still play.
+            stopState_.store(MIDI_STATE_ENDING);
+            if (buffer.used == 0) {
+                break;
+            }
+        }
+        buffer.header.bytesRecorded = buffer.used;
+        uint32_t queued = device_.Out(buffer.header);
+        if (queued != platform::MIDI_OK) {
+            OnError(queued);
+            break;
+        }
+        ++outstanding_;
+        nextRefill_ ^= 1;
+        --givenBack_;
+        if (result != MIDI_CONVERT_OK) {
+            break;
+        }
+    }
+    if (stopState_.load() == MIDI_STATE_ENDING && outstanding_ == 0) {
+        FinishEnding();
+    }
+}
+
+void MidiStreamPlayer::OnPositionCallback(platform::MidiHeader*, const MidiStreamEvent& event)
+{
+    uint32_t word = event.event;
+    uint32_t status = word & 0xFF;
+    if ((status & 0xF0) != 0xB0 || ((word >> 8) & 0xFF) != 7) {
+        return;
+    }
+    uint32_t channel = status & 0x0F;
+    uint32_t volume = ((word >> 16) & 0x7F) * 100 / 127;
+    volumes_[channel].store(static_cast<int>(volume));
+    if (notify_) {
+        notify_(MIDI_VOLUME_NOTIFY_MESSAGE, *this, channel | (volume << 16));
+    }
+}
+
+void MidiStreamPlayer::CloseStream()
+{
+    for (StreamBuffer& buffer : buffers_) {
+        if (buffer.header.flags & platform::MIDI_HEADER_PREPARED) {
+            uint32_t result = device_.UnprepareHeader(buffer.header);
+            if (result != platform::MIDI_OK) {
+                OnError(result);
+            }
+        }
+    }
+    uint32_t result = device_.Close();
+    if (result != platform::MIDI_OK) {
+        OnError(result);
+    }
+    open_ = false;
+    std::lock_guard<std::mutex> guard(lock_);
+    for (StreamBuffer& buffer : buffers_) {
+        if (!(buffer.header.flags & platform::MIDI_HEADER_QUEUED)) {
+            buffer.block.reset();
+            buffer.header = platform::MidiHeader{};
+        }
+    }
+    outstanding_ = 0;
+    givenBack_ = 0;
+}
+
+int MidiStreamPlayer::Stop(bool reprepare)
+{
+    reprepareDue_.store(false);
+    if (playing_.load() || stopState_.load() != MIDI_STATE_STOPPED) {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            paused_.store(false);
+            playing_.store(false);
+            uint32_t state = stopState_.load();
+            if (state != MIDI_STATE_STOPPED && state != MIDI_STATE_ENDING) {
+                stopState_.store(MIDI_STATE_STOPPING);
+            }
+        }
+        if (open_) {
+            uint32_t result = device_.Stop();
+            if (result != platform::MIDI_OK) {
+                OnError(result);
+                return 0;
+            }
+            result = device_.Reset();
+            if (result != platform::MIDI_OK) {
+                OnError(result);
+                return 0;
+            }
+        }
+        std::unique_lock<std::mutex> guard(lock_);
+        if (outstanding_ == 0) {
+            stopState_.store(MIDI_STATE_STOPPED);
+        }
+        bool back = buffersReturned_.wait_for(guard, std::chrono::milliseconds(MIDI_STOP_WAIT_MS),
+                                              [this] { return stopState_.load() == MIDI_STATE_STOPPED; });
+        if (!back) {
+            stopState_.store(MIDI_STATE_STOPPED);
+        }
+    }
+    reprepareDue_.store(false);
+    if (stopState_.load() != MIDI_STATE_STOPPED) {
+        return 1;
+    }
+    stopState_.store(MIDI_STATE_NORMAL);
+    if (open_) {
+        CloseStream();
+    }
+    if (reprepare && hasFile_) {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            status_ = 0;
+            held_ = TrackEvent{};
+            Rewind();
+        }
+        StartStream();
+    }
+    return 1;
+}
