@@ -1,7 +1,7 @@
 // Base64 decoding of arbitrary text; what decodes must encode back to the same text
 // when it is in canonical form.
 
-#include "framework/net/Base64Coder.h"
+#include "framework/util/Base64Coder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The codec's decoder on arbitrary bytes: the first byte picks the settings (cipher,
 // compression, key size), the rest is the encoded message.
 
-#include "framework/net/KvlBuffer.h"
+#include "framework/util/KvlBuffer.h"
 #include "framework/net/KvlCodec.h"
 
 #include <cstddef>

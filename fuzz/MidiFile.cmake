@@ -1,1 +1,1 @@
-zabrik_add_fuzzer(MidiFile DEPS zabrik_engine_sound SOURCES ${CMAKE_CURRENT_LIST_DIR}/MidiFile.cpp)
+zabrik_add_fuzzer(MidiFile DEPS zabrik_engine_sound zabrik_platform_headless SOURCES ${CMAKE_CURRENT_LIST_DIR}/MidiFile.cpp)

@@ -4,7 +4,7 @@
 
 #include "rules/TableRecords.h"
 
-#include "framework/net/CriticalSection.h"
+#include "framework/util/CriticalSection.h"
 
 #include <cstdint>
 #include <map>

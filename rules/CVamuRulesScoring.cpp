@@ -5,7 +5,7 @@
 
 #include "rules/CardList.h"
 
-#include "framework/net/KvlLog.h"
+#include "framework/util/KvlLog.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "rules/CGameTableBase.h"
 
-#include "framework/net/KvlUtil.h"
+#include "framework/util/KvlUtil.h"
 
 #include <algorithm>
 #include <cstring>

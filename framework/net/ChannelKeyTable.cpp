@@ -1,6 +1,6 @@
 #include "framework/net/ChannelKeyTable.h"
 
-#include "framework/net/KvlLog.h"
+#include "framework/util/KvlLog.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 

@@ -4,9 +4,9 @@
 // each complete, decoded message to a sink. Runs on the connection's worker thread;
 // only the awaited-reply state is shared with the sender, under the reply lock.
 
-#include "framework/net/CriticalSection.h"
+#include "framework/util/CriticalSection.h"
 #include "framework/net/GameChannel.h"
-#include "framework/net/KvlBuffer.h"
+#include "framework/util/KvlBuffer.h"
 #include "framework/net/KvlMessage.h"
 #include "framework/net/KvlWire.h"
 

@@ -1,6 +1,6 @@
 #include "framework/net/ProxyHandshake.h"
 
-#include "framework/net/Base64Coder.h"
+#include "framework/util/Base64Coder.h"
 
 #include <cstdio>
 #include <cstring>

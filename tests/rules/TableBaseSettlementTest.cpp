@@ -2,7 +2,7 @@
 
 #include "tests/rules/TableFixture.h"
 
-#include "framework/net/KvlUtil.h"
+#include "framework/util/KvlUtil.h"
 #include "rules/CardList.h"
 
 #include <gtest/gtest.h>

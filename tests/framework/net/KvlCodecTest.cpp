@@ -1,7 +1,7 @@
 #include "framework/net/KvlCodec.h"
 
-#include "framework/net/KvlBuffer.h"
-#include "framework/net/WireBytes.h"
+#include "framework/util/KvlBuffer.h"
+#include "framework/util/WireBytes.h"
 
 #include <gtest/gtest.h>
 

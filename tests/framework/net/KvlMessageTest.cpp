@@ -1,10 +1,10 @@
 #include "framework/net/KvlMessage.h"
 
 #include "framework/net/ChannelKeyTable.h"
-#include "framework/net/KvlBuffer.h"
-#include "framework/net/KvlLog.h"
+#include "framework/util/KvlBuffer.h"
+#include "framework/util/KvlLog.h"
 #include "framework/net/KvlWire.h"
-#include "framework/net/WireBytes.h"
+#include "framework/util/WireBytes.h"
 #include "platform/Files.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,6 +1,6 @@
 #include "framework/net/KvlReassembly.h"
 
-#include "framework/net/WireBytes.h"
+#include "framework/util/WireBytes.h"
 
 #include <gtest/gtest.h>
 

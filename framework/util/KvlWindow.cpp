@@ -1,4 +1,4 @@
-#include "framework/net/KvlWindow.h"
+#include "framework/util/KvlWindow.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "framework/net/KvlLog.h"
+#include "framework/util/KvlLog.h"
 
 #include "platform/Clock.h"
 #include "platform/Files.h"

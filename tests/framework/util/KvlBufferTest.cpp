@@ -1,4 +1,4 @@
-#include "framework/net/KvlBuffer.h"
+#include "framework/util/KvlBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "framework/net/CriticalSection.h"
-#include "framework/net/KvlLog.h"
-#include "framework/net/KvlUtil.h"
+#include "framework/util/CriticalSection.h"
+#include "framework/util/KvlLog.h"
+#include "framework/util/KvlUtil.h"
 
 #include "platform/Clock.h"
 #include "platform/Files.h"

@@ -1,4 +1,4 @@
-#include "framework/net/KvlUtil.h"
+#include "framework/util/KvlUtil.h"
 
 #include "platform/Clock.h"
 #include "platform/NetworkInfo.h"

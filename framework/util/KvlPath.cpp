@@ -1,4 +1,4 @@
-#include "framework/net/KvlPath.h"
+#include "framework/util/KvlPath.h"
 
 #include "platform/Files.h"
 #include "platform/TextCodec.h"

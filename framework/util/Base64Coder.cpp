@@ -1,4 +1,4 @@
-#include "framework/net/Base64Coder.h"
+#include "framework/util/Base64Coder.h"
 
 namespace {
 
