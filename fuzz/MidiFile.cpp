@@ -1,6 +1,8 @@
-// The MIDI file reader and the stream converter on arbitrary bytes: load, play through
-// a recording device until the music ends (or a bounded number of buffers), stop.
+// The MIDI file reader on arbitrary bytes, then the stream converter: read every event
+// of every track, then load, play through a recording device until the music ends (or
+// a bounded number of buffers), stop.
 
+#include "engine/sound/MidiFileReader.h"
 #include "engine/sound/MidiStreamPlayer.h"
 #include "platform/headless/RecordingMidiDevice.h"
 
@@ -10,6 +12,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    MidiFileReader reader;
+    if (reader.Open(std::vector<uint8_t>(data, data + size))) {
+        MidiTrackEvent event;
+        for (int track; (track = reader.EarliestTrack()) >= 0 && reader.ReadEvent(track, event);) {
+        }
+    }
+
     platform::RecordingMidiDevice device;
     MidiStreamPlayer player(device);
     bool loop = size > 0 && (data[size - 1] & 1) != 0;

@@ -3,29 +3,6 @@
 #include <chrono>
 #include <cstring>
 
-namespace {
-
-uint32_t BigEndian16(const uint8_t* p)
-{
-    return (static_cast<uint32_t>(p[0]) << 8) | p[1];
-}
-
-uint32_t BigEndian32(const uint8_t* p)
-{
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-constexpr uint8_t META_END_OF_TRACK = 0x2F;
-constexpr uint8_t META_TEMPO = 0x51;
-
-bool IsEndOfTrack(uint8_t status, uint8_t type)
-{
-    return status == 0xFF && type == META_END_OF_TRACK;
-}
-
-} // namespace
-
 MidiStreamPlayer::MidiStreamPlayer(platform::MidiDevice& device) : device_(device)
 {
     for (auto& volume : volumes_) {
@@ -96,178 +73,33 @@ void MidiStreamPlayer::DeviceCallback(platform::MidiCallbackMessage message, voi
     }
 }
 
-// ---- Reading the file ------------------------------------------------------------------
-
 int MidiStreamPlayer::Load(std::vector<uint8_t> bytes, MidiVolumeNotify notify)
 {
-    if (hasFile_) {
+    if (hasFile_ || !file_.Open(std::move(bytes))) {
         return 0;
     }
-    const size_t size = bytes.size();
-    const uint8_t* p = bytes.data();
-    if (size < 14 || std::memcmp(p, "MThd", 4) != 0 || BigEndian32(p + 4) != 6) {
-        return 0;
-    }
-    const uint16_t format = static_cast<uint16_t>(BigEndian16(p + 8));
-    const uint32_t trackCount = BigEndian16(p + 10);
-    const uint16_t division = static_cast<uint16_t>(BigEndian16(p + 12));
-    // SMPTE time (high bit set) has no ticks per quarter note to time the stream with.
-    if ((division & 0x8000) != 0 || division == 0) {
-        return 0;
-    }
-
-    bytes_ = std::move(bytes);
-    tracks_.assign(trackCount, Track{});
     for (auto& volume : volumes_) {
         volume.store(100);
     }
-    size_t at = 14;
-    for (uint32_t i = 0; i < trackCount; ++i) {
-        if (size - at < 8 || std::memcmp(bytes_.data() + at, "MTrk", 4) != 0) {
-            tracks_.clear();
-            bytes_.clear();
-            return 0;
-        }
-        Track& track = tracks_[i];
-        track.length = BigEndian32(bytes_.data() + at + 4);
-        track.start = at + 8;
-        // A chunk that claims more bytes than the file has ends with the file.
-        track.end = track.start + std::min<size_t>(track.length, size - track.start);
-        track.next = track.start;
-        if (track.length == 0) {
-            track.flags |= TRACK_ENDED;
-        } else if (!ReadVarLen(track, track.nextTime)) {
-            tracks_.clear();
-            bytes_.clear();
-            return 0;
-        }
-        at = track.end;
-    }
-    format_ = format;
-    division_ = division;
     hasFile_ = true;
     notify_ = std::move(notify);
     return StartStream() ? 1 : 0;
 }
 
-bool MidiStreamPlayer::ReadVarLen(Track& track, uint32_t& value)
+bool MidiStreamPlayer::ReadEvent(int track, MidiTrackEvent& event)
 {
-    value = 0;
-    while (track.next < track.end) {
-        uint8_t byte = bytes_[track.next++];
-        value = (value << 7) | (byte & 0x7F);
-        if ((byte & 0x80) == 0) {
-            return true;
-        }
+    if (file_.ReadEvent(track, event)) {
+        return true;
+    }
+    if (file_.Error()) {
+        OnParseError(track, file_.Error());
     }
     return false;
 }
 
-bool MidiStreamPlayer::ReadEvent(int trackIndex, TrackEvent& event)
-{
-    Track& track = tracks_[static_cast<size_t>(trackIndex)];
-    if ((track.flags & TRACK_ENDED) || track.next >= track.end) {
-        return false;
-    }
-    event = TrackEvent{};
-    uint8_t byte = bytes_[track.next++];
-    if (byte < 0x80) {
-        if (track.runningStatus == 0) {
-            OnParseError(trackIndex, "Reference to missing running status.");
-            return false;
-        }
-        event.status = track.runningStatus;
-        event.data1 = byte;
-        uint8_t kind = event.status & 0xF0;
-        if (kind != 0xC0 && kind != 0xD0) {
-            if (track.next >= track.end) {
-                return false;
-            }
-            event.data2 = bytes_[track.next++];
-        }
-    } else if (byte < 0xF0) {
-        track.runningStatus = byte;
-        event.status = byte;
-        uint8_t kind = byte & 0xF0;
-        size_t count = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-        if (track.end - track.next < count) {
-            return false;
-        }
-        event.data1 = bytes_[track.next++];
-        if (count == 2) {
-            event.data2 = bytes_[track.next++];
-        }
-    } else if (byte == 0xF0 || byte == 0xF7) {
-        event.status = byte;
-        uint32_t length = 0;
-        if (!ReadVarLen(track, length)) {
-            OnParseError(trackIndex, "SysEx event truncated (length)");
-            return false;
-        }
-        if (track.end - track.next < length) {
-            OnParseError(trackIndex, "SysEx event truncated");
-            return false;
-        }
-        event.data.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(track.next),
-                          bytes_.begin() + static_cast<std::ptrdiff_t>(track.next + length));
-        track.next += length;
-    } else if (byte == 0xFF) {
-        event.status = byte;
-        if (track.next >= track.end) {
-            OnParseError(trackIndex, "Meta event truncated (length)");
-            return false;
-        }
-        event.data1 = bytes_[track.next++];
-        uint32_t length = 0;
-        if (!ReadVarLen(track, length)) {
-            OnParseError(trackIndex, "Meta event truncated (length)");
-            return false;
-        }
-        if (track.end - track.next < length) {
-            OnParseError(trackIndex, "Meta event truncated");
-            return false;
-        }
-        if (length != 0) {
-            event.data.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(track.next),
-                              bytes_.begin() + static_cast<std::ptrdiff_t>(track.next + length));
-        }
-        track.next += length;
-        if (event.data1 == META_END_OF_TRACK) {
-            track.flags |= TRACK_ENDED;
-        }
-    } else {
-        return false;
-    }
-
-    event.time = track.nextTime;
-    if (!(track.flags & TRACK_ENDED)) {
-        if (track.next >= track.end) {
-            // The chunk's bytes end right after a whole event: the track ends there.
-            track.flags |= TRACK_ENDED;
-        } else {
-            uint32_t delta = 0;
-            if (!ReadVarLen(track, delta)) {
-                return false;
-            }
-            track.nextTime += delta;
-        }
-    }
-    return true;
-}
-
 void MidiStreamPlayer::Rewind()
 {
-    for (Track& track : tracks_) {
-        track.next = track.start;
-        track.runningStatus = 0;
-        track.nextTime = 0;
-        track.flags = 0;
-        if (track.length == 0) {
-            track.flags |= TRACK_ENDED;
-        } else if (!ReadVarLen(track, track.nextTime)) {
-            track.flags |= TRACK_ENDED;
-        }
-    }
+    file_.Rewind();
     currentTime_ = 0;
 }
 
@@ -286,7 +118,7 @@ void MidiStreamPlayer::WriteStreamEvent(StreamBuffer& buffer, uint32_t delta, ui
     buffer.used += sizeof(event);
 }
 
-int32_t MidiStreamPlayer::ConvertEvent(const TrackEvent& event, StreamBuffer& buffer)
+int32_t MidiStreamPlayer::ConvertEvent(const MidiTrackEvent& event, StreamBuffer& buffer)
 {
     if (buffer.used == 0) {
         buffer.emptyTime = currentTime_;
@@ -331,7 +163,7 @@ int32_t MidiStreamPlayer::ConvertEvent(const TrackEvent& event, StreamBuffer& bu
         return MIDI_CONVERT_OK;
     }
     // A tempo needs its three bytes and a nonzero value; anything else is skipped.
-    if (event.data1 != META_TEMPO || event.data.size() < 3) {
+    if (event.data1 != MIDI_META_TEMPO || event.data.size() < 3) {
         return MIDI_CONVERT_META_SKIPPED;
     }
     uint32_t tempo = (static_cast<uint32_t>(event.data[0]) << 16) |
@@ -345,7 +177,7 @@ int32_t MidiStreamPlayer::ConvertEvent(const TrackEvent& event, StreamBuffer& bu
     tempo_ = tempo;
     WriteStreamEvent(buffer, delta, TempoWord());
     currentTime_ = event.time;
-    tickSpan_ = static_cast<uint32_t>(static_cast<uint64_t>(division_) * 60000 / tempo_);
+    tickSpan_ = static_cast<uint32_t>(static_cast<uint64_t>(file_.Division()) * 60000 / tempo_);
     return MIDI_CONVERT_OK;
 }
 
@@ -355,7 +187,7 @@ int32_t MidiStreamPlayer::FillBuffer(StreamBuffer& buffer, bool reset)
     bool rewound = reset;
     if (reset) {
         status_ = 0;
-        held_ = TrackEvent{};
+        held_ = MidiTrackEvent{};
         Rewind();
     }
     if (status_ & STATUS_ALL_ENDED) {
@@ -371,26 +203,17 @@ int32_t MidiStreamPlayer::FillBuffer(StreamBuffer& buffer, bool reset)
     }
     if (status_ & STATUS_EVENT_HELD) {
         status_ &= ~STATUS_EVENT_HELD;
-        if (!IsEndOfTrack(held_.status, held_.data1)) {
+        if (!IsEndOfTrack(held_)) {
             int32_t result = ConvertEvent(held_, buffer);
             if (result == MIDI_CONVERT_BUFFER_FULL) {
                 status_ |= STATUS_EVENT_HELD;
                 return MIDI_CONVERT_OK;
             }
         }
-        held_ = TrackEvent{};
+        held_ = MidiTrackEvent{};
     }
     for (;;) {
-        int chosen = -1;
-        for (size_t i = 0; i < tracks_.size(); ++i) {
-            const Track& track = tracks_[i];
-            if (track.flags & TRACK_ENDED) {
-                continue;
-            }
-            if (chosen < 0 || track.nextTime < tracks_[static_cast<size_t>(chosen)].nextTime) {
-                chosen = static_cast<int>(i);
-            }
-        }
+        const int chosen = file_.EarliestTrack();
         if (chosen < 0) {
             status_ |= STATUS_ALL_ENDED;
             // A whole pass from the start wrote nothing: looping it would only hand
@@ -400,12 +223,12 @@ int32_t MidiStreamPlayer::FillBuffer(StreamBuffer& buffer, bool reset)
             }
             return MIDI_CONVERT_OK;
         }
-        TrackEvent event;
+        MidiTrackEvent event;
         if (!ReadEvent(chosen, event)) {
             status_ |= STATUS_READ_FAILED;
             return MIDI_CONVERT_CORRUPT_TRACK;
         }
-        if (IsEndOfTrack(event.status, event.data1)) {
+        if (IsEndOfTrack(event)) {
             continue;
         }
         int32_t result = ConvertEvent(event, buffer);
@@ -437,7 +260,7 @@ bool MidiStreamPlayer::StartStream()
             return false;
         }
         open_ = true;
-        result = device_.SetTimeDivision(division_);
+        result = device_.SetTimeDivision(file_.Division());
         if (result != platform::MIDI_OK) {
             OnError(result);
             AbandonStream();
@@ -714,7 +537,7 @@ int MidiStreamPlayer::Stop(bool reprepare)
         {
             std::lock_guard<std::mutex> guard(lock_);
             status_ = 0;
-            held_ = TrackEvent{};
+            held_ = MidiTrackEvent{};
             Rewind();
         }
         StartStream();

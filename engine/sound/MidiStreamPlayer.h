@@ -11,6 +11,7 @@
 // lock. The closing and re-preparing that follows the end of the music never runs on
 // the device's thread: it is left for the next Service (or Play, Stop) on the GUI thread.
 
+#include "engine/sound/MidiFileReader.h"
 #include "platform/MidiDevice.h"
 
 #include <array>
@@ -92,9 +93,9 @@ public:
     bool IsPaused() const { return paused_.load(); }
     bool IsLooping() const { return loop_.load(); }
     uint32_t GetStopState() const { return stopState_.load(); }
-    uint16_t GetFormat() const { return format_; }
-    uint16_t GetTrackCount() const { return static_cast<uint16_t>(tracks_.size()); }
-    uint16_t GetDivision() const { return division_; }
+    uint16_t GetFormat() const { return file_.Format(); }
+    uint16_t GetTrackCount() const { return static_cast<uint16_t>(file_.TrackCount()); }
+    uint16_t GetDivision() const { return file_.Division(); }
     // Microseconds per quarter note; 0 until a tempo event was converted.
     uint32_t GetTempo() const;
     // Ticks of 60 ms at the current tempo; 0 until a tempo event was converted.
@@ -103,28 +104,9 @@ public:
     int GetChannelVolume(int channel) const;
 
 private:
-    static constexpr uint32_t TRACK_ENDED = 0x1;
     static constexpr uint32_t STATUS_ALL_ENDED = 0x1;
     static constexpr uint32_t STATUS_READ_FAILED = 0x2;
     static constexpr uint32_t STATUS_EVENT_HELD = 0x4;
-
-    struct Track {
-        uint32_t flags = 0;
-        uint32_t length = 0; // chunk length as stored
-        size_t start = 0;    // first event byte
-        size_t end = 0;      // one past the last byte, inside the file
-        size_t next = 0;     // next byte to read
-        uint32_t nextTime = 0;
-        uint8_t runningStatus = 0;
-    };
-
-    struct TrackEvent {
-        uint32_t time = 0;
-        uint8_t status = 0; // 0xFF for meta events
-        uint8_t data1 = 0;  // meta type for meta events
-        uint8_t data2 = 0;
-        std::vector<uint8_t> data; // system-exclusive or meta bytes
-    };
 
     struct StreamBuffer {
         platform::MidiHeader header;
@@ -139,9 +121,8 @@ private:
     static void DeviceCallback(platform::MidiCallbackMessage message, void* instance,
                                platform::MidiHeader* header, uint32_t offset);
 
-    bool ReadVarLen(Track& track, uint32_t& value);
-    bool ReadEvent(int trackIndex, TrackEvent& event);
-    int32_t ConvertEvent(const TrackEvent& event, StreamBuffer& buffer);
+    bool ReadEvent(int track, MidiTrackEvent& event);
+    int32_t ConvertEvent(const MidiTrackEvent& event, StreamBuffer& buffer);
     int32_t FillBuffer(StreamBuffer& buffer, bool reset);
     void Rewind();
     bool StartStream();
@@ -155,12 +136,9 @@ private:
 
     platform::MidiDevice& device_;
 
-    // File image and track state (guarded by lock_ once the stream is open).
-    std::vector<uint8_t> bytes_;
+    // The file and its track positions (guarded by lock_ once the stream is open).
+    MidiFileReader file_;
     bool hasFile_ = false;
-    uint16_t format_ = 0;
-    uint16_t division_ = 0;
-    std::vector<Track> tracks_;
     std::array<std::atomic<int>, 16> volumes_;
     MidiVolumeNotify notify_;
 
@@ -185,5 +163,5 @@ private:
     uint32_t givenBack_ = 0;
     uint32_t outstanding_ = 0; // buffers at the device
     uint32_t status_ = 0;
-    TrackEvent held_;
+    MidiTrackEvent held_;
 };
