@@ -106,7 +106,7 @@ int PlayDeal(CVamuRules& rules)
             std::fprintf(stderr, "zabrik: seat %d refused its player\n", seat);
             return 1;
         }
-        rules.SetSeatWords(seat, 0x4 | 0x2, 0);
+        rules.SetSeatWords(seat, kPropertySilverPlay | kPropertyNoTableFactor, 0);
     }
     BoutParams params;
     params.silverBasis = 1;

@@ -167,7 +167,7 @@ public:
     virtual int ChargeClock(int, int) { return 0; }
     virtual void PlayHookA() {}
     virtual void PlayHookB() {}
-    virtual void EnterThrowPhase() { SetStatus(0x101); }
+    virtual void EnterThrowPhase() { SetStatus(kStatusThrowing); }
     virtual int AfterPlay(PlayRecord&) { return 1; }
     virtual int Pass(PassRecord&) { return 1; }
     virtual void SetLevelFace(int) {}
@@ -189,7 +189,7 @@ public:
     int ResultSize() const override { return 456; }
     int FirstSeat() override;
     int LeadSeatAfterDeal() override { return leadSeat_; }
-    void BeginPlayPhase() override { AddStatus(0x1 | 0x100); }
+    void BeginPlayPhase() override { AddStatus(kStatusThrowing); }
     virtual int ClearStatus() { return SetStatus(0); }
 
     int WinningBid() const { return winningBid_; }

@@ -92,17 +92,17 @@ bool CCardRules::PlayShapeValid(const CardCombo& play)
 
 bool CCardRules::IsTurnOf(const PlayRecord& play)
 {
-    return (status_ & 0x100) != 0 && ValidSeat(play.seat) && play.seat == turnSeat_;
+    return (status_ & kStatusThrowPhase) != 0 && ValidSeat(play.seat) && play.seat == turnSeat_;
 }
 
 bool CCardRules::IsTurnOf(const PassRecord& pass)
 {
-    return (status_ & 0x100) != 0 && ValidSeat(pass.seat) && pass.seat == turnSeat_;
+    return (status_ & kStatusThrowPhase) != 0 && ValidSeat(pass.seat) && pass.seat == turnSeat_;
 }
 
 bool CCardRules::ValidatePlay(const PlayRecord& play)
 {
-    if (!(status_ & 0x100) || !ValidSeat(play.seat) || play.seat != turnSeat_)
+    if (!(status_ & kStatusThrowPhase) || !ValidSeat(play.seat) || play.seat != turnSeat_)
         return false;
     const CardCombo& c = play.play;
     if (!PlayShapeValid(c) || !AllInHandOfSeat(play.seat, c.cards, c.count))
@@ -121,7 +121,7 @@ bool CCardRules::ValidatePlay(const PlayRecord& play)
 
 int CCardRules::ApplyPlay(const PlayRecord&)
 {
-    SetStatus(0x101);
+    SetStatus(kStatusThrowing);
     return 0;
 }
 
@@ -191,8 +191,8 @@ int CCardRules::PlaceBid(const BidRecord& bid, bool* done)
 
 void CCardRules::EndBidding()
 {
-    ClearStatusBits(0x10);
-    AddStatus(0x100);
+    ClearStatusBits(kStatusBidding);
+    AddStatus(kStatusThrowPhase);
     GiveTurnToLead();
     BiddingHook();
 }

@@ -8,13 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-int TableConfig::Field(int offset) const
-{
-    if (offset < 0 || offset % 4 != 0 || offset >= static_cast<int>(sizeof words))
-        return 0;
-    return words[offset / 4];
-}
-
 CGameTableBase::CGameTableBase() : CGameTableBase(-1, -1, 1, 4, 0, 0, 3) {}
 
 CGameTableBase::CGameTableBase(int roomId, int tableNumber, int levelScale, int seats, int option,
@@ -83,7 +76,7 @@ void CGameTableBase::Open(const TableConfig& config)
     boutCounter_ = config_->Field(kConfigInitialBouts);
     lastActivity_ = Now();
     statusTick_ = lastActivity_;
-    status_ = 0x2;
+    status_ = kStatusWaiting;
 }
 
 void CGameTableBase::ClearConfig()
@@ -446,7 +439,7 @@ bool CGameTableBase::IsSeatTimedOut(int seat) const
 {
     if (!ValidSeat(seat))
         return false;
-    if (state_[seat] & 0x8)
+    if (state_[seat] & kSeatStateTimedOut)
         return true;
     // A seat that never had the turn has no turn start to measure from.
     if (!seatHadTurn_[seat])
@@ -522,12 +515,12 @@ int CGameTableBase::SideRelation(int a, int b) const
 
 bool CGameTableBase::SeatMarked(int seat) const
 {
-    return ValidSeat(seat) && (state_[seat] & (0x8 | 0x20)) != 0;
+    return ValidSeat(seat) && (state_[seat] & kSeatStateMarked) != 0;
 }
 
 bool CGameTableBase::SeatBit10(int seat) const
 {
-    return ValidSeat(seat) && (state_[seat] & 0x10) != 0;
+    return ValidSeat(seat) && (state_[seat] & kSeatStateBit10) != 0;
 }
 
 int CGameTableBase::CountSeatEvent(int seat)
@@ -540,7 +533,7 @@ int CGameTableBase::CountSeatEvent(int seat)
 int CGameTableBase::MarkReady(int seat)
 {
     if (ValidSeat(seat))
-        state_[seat] |= 0x2;
+        state_[seat] |= kSeatStateReady;
     return seat;
 }
 

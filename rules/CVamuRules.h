@@ -180,7 +180,7 @@ public:
     // The shuffle's generator (one of its own, OS-seeded, unless set). It must
     // outlive the rules object.
     void SetShuffleSource(platform::RandomSource& random);
-    bool ShowPartner() const { return (property_[0] & 0x1) != 0; }
+    bool ShowPartner() const { return (property_[0] & kPropertyShowPartner) != 0; }
     int SidePoints(int seat);
     int ResultKind() const { return resultKind_; }
     int WinningSeat() const { return winningSeat_; }

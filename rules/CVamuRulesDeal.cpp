@@ -288,13 +288,13 @@ void CVamuRules::RetireTrick()
 
 bool CVamuRules::IsTurnOf(const PlayRecord& play)
 {
-    return (status_ & 0x101) == 0x101 && IsValidSeat(play.seat) && IsValidSeat(turnSeat_) &&
+    return (status_ & kStatusThrowing) == kStatusThrowing && IsValidSeat(play.seat) && IsValidSeat(turnSeat_) &&
            play.seat == turnSeat_;
 }
 
 bool CVamuRules::IsTurnOf(const PassRecord& pass)
 {
-    return (status_ & 0x101) == 0x101 && IsValidSeat(pass.seat) && IsValidSeat(turnSeat_) &&
+    return (status_ & kStatusThrowing) == kStatusThrowing && IsValidSeat(pass.seat) && IsValidSeat(turnSeat_) &&
            pass.seat == turnSeat_;
 }
 
@@ -369,9 +369,9 @@ int CVamuRules::ApplyPlay(const PlayRecord& request)
         AddTrickPoints(card->id);
     }
     ChargeClock(seat, turnSeconds_);
-    if (state_[seat] & (0x8 | 0x10 | 0x20))
+    if (state_[seat] & kSeatStateFlagged)
         ++r.seats[seat].flaggedPlays;
-    SetStatus(0x101);
+    SetStatus(kStatusThrowing);
     return 0;
 }
 

@@ -34,11 +34,11 @@ int CGameTableBase::StartBout(int& outSeat, const BoutParams& p)
 {
     // Every check runs before anything changes, so a refused start leaves the
     // bout counters, the players and the seats as they were.
-    const bool fewerMode = AnySecondWord(0x1000) && !AnySecondWord(0x2);
+    const bool fewerMode = AnySecondWord(kSecondSeatCopies) && !AnySecondWord(kSecondBit2);
     if (fewerMode) {
         int ready = 0;
         for (int seat = 0; seat < seats_; ++seat)
-            if (seatPlayer_[seat] && (state_[seat] & 0x2))
+            if (seatPlayer_[seat] && (state_[seat] & kSeatStateReady))
                 ++ready;
         if (ready < p.fewestReady)
             return -10010;
@@ -54,11 +54,11 @@ int CGameTableBase::StartBout(int& outSeat, const BoutParams& p)
     // Who plays this bout, as the seat flag reset below will mark it.
     bool plays[kMaxSeats] = {};
     for (int seat = 0; seat < seats_; ++seat)
-        plays[seat] = seatPlayer_[seat] && !(fewerMode && !(state_[seat] & 0x2));
+        plays[seat] = seatPlayer_[seat] && !(fewerMode && !(state_[seat] & kSeatStateReady));
 
     bool every4 = true;
     for (int seat = 0; seat < seats_; ++seat)
-        if (plays[seat] && !(property_[seat] & 0x4))
+        if (plays[seat] && !(property_[seat] & kPropertySilverPlay))
             every4 = false;
     const bool silverPlay = every4 && !(option_ & 0x400000);
     int baseSilver = 0;
@@ -106,9 +106,9 @@ int CGameTableBase::StartBout(int& outSeat, const BoutParams& p)
     for (int seat = 0; seat < seats_; ++seat) {
         if (!seatPlayer_[seat])
             continue;  // only the taken seats when some are empty
-        all2 = all2 && (property_[seat] & 0x2);
-        all4 = all4 && (property_[seat] & 0x4);
-        all4000 = all4000 && (property_[seat] & 0x4000);
+        all2 = all2 && (property_[seat] & kPropertyNoTableFactor);
+        all4 = all4 && (property_[seat] & kPropertySilverPlay);
+        all4000 = all4000 && (property_[seat] & kPropertyBit4000);
     }
     allHave2_ = all2;
     allHave4_ = all4;
@@ -206,7 +206,7 @@ int CGameTableBase::LeadSideOutcome(int seat) const
 
 void CGameTableBase::FillScoresBefore(DealResultBase& result) const
 {
-    const bool copies = AnySecondWord(0x1000);
+    const bool copies = AnySecondWord(kSecondSeatCopies);
     for (int seat = 0; seat < seats_; ++seat) {
         if (copies) {
             result.scoreBefore[seat] = seatCopies_[seat].score;
@@ -236,7 +236,7 @@ void CGameTableBase::BuildBaseResult(DealResultBase& result)
     result.outcome = LeadSideOutcome(outcomeSeat_);
     ScoreChanges(result, result.scoreChange, result.silverChange);
     ResultHook(result);
-    if (EveryPlayingHasProperty(0x4) && baseSilver_ != 0)
+    if (EveryPlayingHasProperty(kPropertySilverPlay) && baseSilver_ != 0)
         ApplySilverRules(result);
     LevelsAfterDeal(result.scoreBefore, result.scoreChange, result.levelAfter);
     result.flags = ResultFlags();
@@ -292,14 +292,14 @@ bool CGameTableBase::ResultReachesLimit(const DealResultBase& result) const
 bool CGameTableBase::NotAllHaveProperty4() const
 {
     for (int seat = 0; seat < seats_; ++seat)
-        if (!(property_[seat] & 0x4))
+        if (!(property_[seat] & kPropertySilverPlay))
             return true;
     return false;
 }
 
 bool CGameTableBase::BiddingOption() const
 {
-    return (option_ & 0x1000000) != 0 || AnySeatProperty(0x100000);
+    return (option_ & 0x1000000) != 0 || AnySeatProperty(kPropertyBit100000);
 }
 
 void CGameTableBase::BuildResultHead(ResultHead& head, const DealResultBase* result, int callerValue,
@@ -316,7 +316,7 @@ void CGameTableBase::BuildResultHead(ResultHead& head, const DealResultBase* res
     head.count = count;
     head.roomId = roomId_;
     head.callerValue = callerValue;
-    if (playingOnly ? EveryPlayingHasProperty(0x4) : NotAllHaveProperty4())
+    if (playingOnly ? EveryPlayingHasProperty(kPropertySilverPlay) : NotAllHaveProperty4())
         head.flags |= 0x1;
     if (result && ResultReachesLimit(*result))
         head.flags |= 0x2;
@@ -386,7 +386,7 @@ void CGameTableBase::SettleLeavingSeat(int seat, bool noResult, LeavingRecord& r
     int64_t silverChange = 0;
     LeavingPenalty(seat, scoreChange, silverChange);
     int64_t fee = 0;
-    if (EveryPlayingHasProperty(0x4) && baseSilver_ != 0 && silverChange < 0) {
+    if (EveryPlayingHasProperty(kPropertySilverPlay) && baseSilver_ != 0 && silverChange < 0) {
         ClampLoss(p.silver, silverChange);
         if (params_->lossCap > 0)
             silverChange = std::max<int64_t>(silverChange, -static_cast<int64_t>(params_->lossCap));
@@ -409,6 +409,6 @@ void CGameTableBase::SettleLeavingSeat(int seat, bool noResult, LeavingRecord& r
         p.level = record.level;
         p.silver = Clamp32(std::max<int64_t>(0, p.silver + silverChange));
     }
-    if (!AnySecondWord(0x1))
+    if (!AnySecondWord(kSecondNoLevelTitles))
         CopyTitle(record.level, record.title);
 }

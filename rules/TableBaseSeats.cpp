@@ -74,7 +74,7 @@ int CGameTableBase::SeatPlayer(std::unique_ptr<TablePlayer>&& player)
         lookersOn_[seat][p->userId] = p;
     } else {
         seatPlayer_[seat] = p;
-        state_[seat] &= ~0x2;
+        state_[seat] &= ~kSeatStateReady;
     }
     return PlayerCount();
 }
@@ -222,9 +222,9 @@ bool CGameTableBase::ResetSeatFlags()
     for (int seat = 0; seat < seats_; ++seat)
         if (seatPlayer_[seat])
             seatPlayer_[seat]->sitsOut = 0;
-    if (AnySecondWord(0x1000) && !AnySecondWord(0x2)) {
+    if (AnySecondWord(kSecondSeatCopies) && !AnySecondWord(kSecondBit2)) {
         for (int seat = 0; seat < seats_; ++seat) {
-            if (!(state_[seat] & 0x2)) {
+            if (!(state_[seat] & kSeatStateReady)) {
                 if (seatPlayer_[seat])
                     seatPlayer_[seat]->sitsOut = 1;
                 ++notReady_[seat];
@@ -233,7 +233,7 @@ bool CGameTableBase::ResetSeatFlags()
             }
         }
     }
-    return AnySecondWord(0x2);
+    return AnySecondWord(kSecondBit2);
 }
 
 bool CGameTableBase::OthersAgree(int seat) const
@@ -255,7 +255,7 @@ bool CGameTableBase::CollectSeating(int32_t* out, int capacity) const
     if (capacity < 1 + 13 * seats_)
         return false;
     for (int seat = 0; seat < seats_; ++seat)
-        if (!(state_[seat] & 0x1) || !seatPlayer_[seat])
+        if (!(state_[seat] & kSeatStateBit1) || !seatPlayer_[seat])
             return false;
     out[0] = seats_;
     for (int seat = 0; seat < seats_; ++seat) {
@@ -321,7 +321,7 @@ bool CGameTableBase::TakesPart(int seat) const
 {
     if (!ValidSeat(seat))
         return false;
-    if (AnySecondWord(0x1000))
+    if (AnySecondWord(kSecondSeatCopies))
         return seatCopies_[seat].userId != 0;
     return seatPlayer_[seat] != nullptr;
 }

@@ -75,7 +75,7 @@ int CGameTableBase::ComputeBaseSilver(int basis) const
         const int64_t silver = seatPlayer_[seat] ? seatPlayer_[seat]->silver : 0;
         if (seat == 0 || silver < lowest)
             lowest = silver;
-        if (seatPlayer_[seat] && !(property_[seat] & 0x2))
+        if (seatPlayer_[seat] && !(property_[seat] & kPropertyNoTableFactor))
             every2 = false;
     }
     const int64_t k = Pow2(IntLog2(static_cast<int>(std::max<int64_t>(lowest, 100) / 100)));
@@ -139,7 +139,7 @@ void CGameTableBase::CopyTitle(int level, char* out) const
 
 void CGameTableBase::FillLevelTitles(DealResultBase& result) const
 {
-    if (AnySecondWord(0x1))
+    if (AnySecondWord(kSecondNoLevelTitles))
         return;
     for (int seat = 0; seat < seats_; ++seat)
         CopyTitle(result.levelAfter[seat], result.levelTitles[seat]);
@@ -294,7 +294,7 @@ int64_t CGameTableBase::TableFee(const int32_t* silver, int32_t* remaining, int3
 {
     int64_t total = 0;
     const int mode = params_->feeMode;
-    const bool copies = AnySecondWord(0x1000);
+    const bool copies = AnySecondWord(kSecondSeatCopies);
     int64_t poorest = 0;
     for (int seat = 0; seat < seats_; ++seat)
         if (silver[seat] > 0 && (poorest == 0 || silver[seat] < poorest))

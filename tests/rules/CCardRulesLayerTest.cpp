@@ -47,10 +47,10 @@ TEST(CardRulesLayer, CountsAndSeats)
     EXPECT_EQ(rules.PartnerSeat(3), 1);
     EXPECT_EQ(rules.CardsInHand(0), 0);
     EXPECT_EQ(rules.CardsInHand(9), 0);
-    rules.SetStatus(0x111);
+    rules.SetStatus(kStatusThrowing | kStatusBidding);
     EXPECT_EQ(rules.ClearStatus(), 0);
     rules.BeginPlayPhase();
-    EXPECT_EQ(rules.Status(), 0x101);
+    EXPECT_EQ(rules.Status(), kStatusThrowing);
     EXPECT_EQ(rules.ResultSize(), 976);
 }
 
@@ -84,9 +84,9 @@ TEST_F(Bidding, HighestBidWinsAfterEverySeatHasBid)
     EXPECT_TRUE(done);
     EXPECT_EQ(table_.WinningBid(), 200);
     EXPECT_EQ(table_.LeadSeat(), 2);
-    table_.AddStatus(0x10);
+    table_.AddStatus(kStatusBidding);
     table_.EndBidding();
-    EXPECT_EQ(table_.Status() & 0x110, 0x100);
+    EXPECT_EQ(table_.Status() & (kStatusBidding | kStatusThrowPhase), kStatusThrowPhase);
     EXPECT_EQ(table_.TurnSeat(), 2);
 
     table_.Reset(false);
@@ -137,7 +137,7 @@ TEST(CardRulesLayer, TheLayersPlayOperations)
     play.seat = 0;
     ClearCombo(play.play);
     EXPECT_FALSE(layer.IsTurnOf(play));  // no throw phase
-    layer.AddStatus(0x100);
+    layer.AddStatus(kStatusThrowPhase);
     EXPECT_TRUE(layer.IsTurnOf(play));
     PassRecord pass{};
     pass.seat = 1;
@@ -146,7 +146,7 @@ TEST(CardRulesLayer, TheLayersPlayOperations)
     play.play.cards[0] = 5;
     EXPECT_FALSE(layer.ValidatePlay(play));  // the layer keeps no card records
     EXPECT_EQ(layer.ApplyPlay(play), 0);
-    EXPECT_EQ(layer.Status(), 0x101);
+    EXPECT_EQ(layer.Status(), kStatusThrowing);
     EXPECT_EQ(layer.AfterPlay(play), 1);
     EXPECT_EQ(layer.Pass(pass), 1);
     EXPECT_EQ(layer.ResultSize(), 456);

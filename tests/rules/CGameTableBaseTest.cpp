@@ -57,20 +57,20 @@ TEST_F(Base, TurnAndSeatTimeouts)
     // A seat that never had the turn has not timed out, however long it waits.
     AdvanceMs(1'000'000);
     EXPECT_FALSE(table_.IsSeatTimedOut(0));
-    table_.SetSeatStateWord(0, 0x8);
+    table_.SetSeatStateWord(0, kSeatStateTimedOut);
     EXPECT_TRUE(table_.IsSeatTimedOut(0));
     EXPECT_FALSE(table_.IsSeatTimedOut(9));
 }
 
 TEST_F(Base, StalledAndIdleTables)
 {
-    table_.SetStatus(0x2);
+    table_.SetStatus(kStatusWaiting);
     AdvanceMs(120'000);
     EXPECT_FALSE(table_.IsTableStalled());
     AdvanceMs(1'000);
     EXPECT_TRUE(table_.IsTableStalled());  // no deal, status changed 121 s ago
 
-    table_.SetStatus(0x101);
+    table_.SetStatus(kStatusThrowing);
     table_.SetTurn(0, 9);  // 10 s timeout: stalled after 30 s
     AdvanceMs(29'999);
     EXPECT_FALSE(table_.IsTableStalled());
@@ -82,7 +82,7 @@ TEST_F(Base, StalledAndIdleTables)
     config.words[136 / 4] = 1;
     config.words[120 / 4] = 7;
     table_.Open(config);
-    EXPECT_EQ(table_.Status(), 0x2);
+    EXPECT_EQ(table_.Status(), kStatusWaiting);
     EXPECT_EQ(table_.BoutCounter(), 7);
     AdvanceMs(60'000);
     EXPECT_FALSE(table_.IsIdleTooLong());
@@ -124,17 +124,17 @@ TEST_F(Base, BoutElapsedCountsSecondsPastTheFirstMinute)
 
 TEST_F(Base, StatusWordStampsEveryChange)
 {
-    EXPECT_EQ(table_.AddStatus(0x10), 0x10);
-    EXPECT_EQ(table_.AddStatus(0x1), 0x11);
+    EXPECT_EQ(table_.AddStatus(kStatusBidding), kStatusBidding);
+    EXPECT_EQ(table_.AddStatus(kStatusDealRunning), kStatusBidding | kStatusDealRunning);
     EXPECT_TRUE(table_.IsDealRunning());
     EXPECT_FALSE(table_.DealIdle());
-    EXPECT_EQ(table_.ClearStatusBits(0x10), 0x1);
+    EXPECT_EQ(table_.ClearStatusBits(kStatusBidding), kStatusDealRunning);
     table_.AddExtraState();
-    EXPECT_EQ(table_.Status(), 0x1001);
+    EXPECT_EQ(table_.Status(), kStatusExtra | kStatusDealRunning);
     table_.ClearExtraState();
-    EXPECT_EQ(table_.Status(), 0x1);
+    EXPECT_EQ(table_.Status(), kStatusDealRunning);
     AdvanceMs(121'000);
-    table_.ClearStatusBits(0x1);
+    table_.ClearStatusBits(kStatusDealRunning);
     EXPECT_FALSE(table_.IsTableStalled());  // the change stamped the tick
 }
 
@@ -144,12 +144,12 @@ TEST_F(Base, ResetKeepsPlayersUnlessFull)
     table_.SetHost(101);
     int seat = -1;
     ASSERT_EQ(table_.StartBout(seat, BoutParams{}), 1);
-    table_.SetSeatStateWord(2, 0x2);
+    table_.SetSeatStateWord(2, kSeatStateReady);
     ASSERT_NE(table_.DealId()[0], '\0');
 
     table_.ClearTableState();  // keeps players, seat state words and the deal id
     EXPECT_EQ(table_.PlayerCount(), 4);
-    EXPECT_EQ(table_.SeatStateWord(2), 0x2);
+    EXPECT_EQ(table_.SeatStateWord(2), kSeatStateReady);
     EXPECT_NE(table_.DealId()[0], '\0');
     EXPECT_EQ(table_.BoutCounter(), 0);
     EXPECT_EQ(table_.Status(), 0);

@@ -33,7 +33,7 @@ TEST_F(Deal, TheFirstDealTurnsTheFifteenthCardOfItsSeat)
     EXPECT_EQ(Own().cardsDealt, 108);
     for (int s = 0; s < 4; ++s)
         EXPECT_EQ(table_.CardsInHand(s), 27);
-    EXPECT_EQ(table_.Status() & 0x101, 0x101);
+    EXPECT_EQ(table_.Status() & kStatusThrowing, kStatusThrowing);
 
     DealStartRecord start;
     ASSERT_EQ(table_.BuildDealStart(&start, sizeof start, seat, false), 532);
@@ -184,11 +184,11 @@ TEST_F(Deal, PlayValidationTrustsNothingFromThePeer)
     EXPECT_TRUE(table_.IsTurnOf(single));
 
     // Outside the throw phase nothing is valid.
-    table_.SetStatus(0x1);
+    table_.SetStatus(kStatusDealRunning);
     EXPECT_FALSE(table_.ValidatePlay(single));
     EXPECT_FALSE(table_.IsTurnOf(single));
     table_.EnterThrowPhase();
-    EXPECT_EQ(table_.Status(), 0x101);
+    EXPECT_EQ(table_.Status(), kStatusThrowing);
     EXPECT_TRUE(table_.ValidatePlay(single));
 }
 
@@ -362,7 +362,7 @@ TEST_F(Deal, AWholeDealPlaysToTheEndAndAddsUp)
         rules.SetShuffleSource(shuffle);
         for (int seat = 0; seat < 4; ++seat) {
             rules.SeatPlayer(table_test::MakePlayer(11 + seat, seat, 500, 2000));
-            rules.SetSeatWords(seat, 0x4 | 0x2, 0);
+            rules.SetSeatWords(seat, kPropertySilverPlay | kPropertyNoTableFactor, 0);
         }
         BoutParams params;
         params.silverBasis = 1;

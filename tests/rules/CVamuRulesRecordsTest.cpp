@@ -77,7 +77,7 @@ TEST_F(Records, SnapshotShowsTheViewerOnlyItsOwnHand)
 TEST_F(Records, ShowPartnerOpensThePartnersHand)
 {
     SeatFour();
-    table_.SetSeatWords(0, 0x1, 0);  // the show-partner option
+    table_.SetSeatWords(0, kPropertyShowPartner, 0);  // the show-partner option
     int out = -1;
     ASSERT_EQ(table_.StartBout(out, BoutParams{}), 1);
     auto snapshot = std::make_unique<TableSnapshot>();

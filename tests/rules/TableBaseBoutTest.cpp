@@ -27,7 +27,7 @@ TEST_F(Bout, AStartedBoutSetsUpTheDeal)
 {
     SeatFour();
     for (int seat = 0; seat < 4; ++seat)
-        table_.SetSeatWords(seat, 0x2 | 0x4000, 0);
+        table_.SetSeatWords(seat, kPropertyNoTableFactor | kPropertyBit4000, 0);
     BoutParams p;
     p.baseScoreArg = 7;
     int out = -1;
@@ -53,7 +53,7 @@ TEST_F(Bout, SilverAtTheMinimumIsAccepted)
 {
     SeatFour(1000);
     for (int seat = 0; seat < 4; ++seat)
-        table_.SetSeatWords(seat, 0x4, 0);
+        table_.SetSeatWords(seat, kPropertySilverPlay, 0);
     BoutParams p;
     p.silverBasis = 1;
     p.minSilver = 1000;
@@ -68,7 +68,7 @@ TEST_F(Bout, SilverAtTheMinimumIsAccepted)
     table_.SetSeatWords(1, 0, 0);
     EXPECT_EQ(table_.StartBout(out, p), 1);
     table_.Reset(false);
-    table_.SetSeatWords(1, 0x4, 0);
+    table_.SetSeatWords(1, kPropertySilverPlay, 0);
     table_.SetOption(0x400000);
     EXPECT_EQ(table_.StartBout(out, p), 1);
 }
@@ -77,7 +77,7 @@ TEST_F(Bout, RefusalCodesComeInTheirOrderAndUseUpNothing)
 {
     SeatFour(1000, 100);
     for (int seat = 0; seat < 4; ++seat)
-        table_.SetSeatWords(seat, 0x4, 0);
+        table_.SetSeatWords(seat, kPropertySilverPlay, 0);
     At(0).silver = 10;       // -10001
     At(1).score = 5;         // -10100
     At(2).score = 9000;      // -10200
@@ -139,7 +139,7 @@ TEST_F(Bout, FewerPlayersModeCountsReadySeats)
 {
     for (int seat : {0, 2, 3})
         table_.SeatPlayer(MakePlayer(10 + seat, seat));
-    table_.SetSeatWords(0, 0, 0x1000);
+    table_.SetSeatWords(0, 0, kSecondSeatCopies);
     table_.MarkReady(0);
     table_.MarkReady(3);
     BoutParams p;
@@ -175,7 +175,7 @@ TEST_F(Results, FinishDealRecordsOrSkipsTheResult)
 {
     SeatFour(1000, 95);
     for (int seat = 0; seat < 4; ++seat)
-        table_.SetSeatWords(seat, 0x4 | 0x2, 0);
+        table_.SetSeatWords(seat, kPropertySilverPlay | kPropertyNoTableFactor, 0);
     table_.SetLevelTitle(3, "L3");
     table_.SetLevelTitle(4, "L4");
     BoutParams p;
@@ -245,7 +245,7 @@ TEST_F(Results, LeavingSeatSettlesOnePlayer)
     t.SetClock(clock_);
     for (int seat = 0; seat < 4; ++seat) {
         t.SeatPlayer(MakePlayer(1 + seat, seat, 100, 3000));
-        t.SetSeatWords(seat, 0x4, 0);
+        t.SetSeatWords(seat, kPropertySilverPlay, 0);
     }
     BoutParams p;
     p.silverBasis = 10;
@@ -270,12 +270,12 @@ TEST_F(Results, LeavingSeatSettlesOnePlayer)
 TEST_F(Bout, TableInformation)
 {
     SeatFour();
-    table_.SetSeatStateWord(1, 0x2);
+    table_.SetSeatStateWord(1, kSeatStateReady);
     TableInfoBase info;
     EXPECT_EQ(table_.BuildTableInfo(&info, 10), 0);
     ASSERT_EQ(table_.BuildTableInfo(&info, sizeof info), 88);
     EXPECT_EQ(info.seats, 4);
-    EXPECT_EQ(info.seatState[1], 0x2);
+    EXPECT_EQ(info.seatState[1], kSeatStateReady);
     EXPECT_EQ(info.kickTime, table_.KickTime());
     EXPECT_EQ(table_.ResultSize(), 432);
     EXPECT_EQ(table_.TableInfoSize(), 88);

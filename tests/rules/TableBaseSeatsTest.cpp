@@ -93,8 +93,8 @@ TEST_F(Seats, RemovingPlayersAndHandingOverTheHost)
     table_.AddUserRecord(103, "a");
     table_.AddUserRecord(103, "b");
     table_.AddUserRecord(104, "c");
-    table_.SetSeatStateWord(2, 0x2);
-    table_.SetSeatWords(2, 0x4, 0x1);
+    table_.SetSeatStateWord(2, kSeatStateReady);
+    table_.SetSeatWords(2, kPropertySilverPlay, kSecondNoLevelTitles);
 
     EXPECT_EQ(table_.RemovePlayer(103, true), 2);
     EXPECT_EQ(table_.SeatPlayerAt(2), nullptr);
@@ -134,7 +134,7 @@ TEST_F(Seats, ReadinessAndSeatFlags)
     SeatFour();
     EXPECT_EQ(table_.MarkReady(1), 1);
     EXPECT_EQ(table_.MarkReady(9), 9);
-    EXPECT_EQ(table_.SeatStateWord(1), 0x2);
+    EXPECT_EQ(table_.SeatStateWord(1), kSeatStateReady);
     // Seating again clears the ready bit.
     table_.SeatPlayer(MakePlayer(102, 1));
     EXPECT_EQ(table_.SeatStateWord(1), 0);
@@ -143,7 +143,7 @@ TEST_F(Seats, ReadinessAndSeatFlags)
     table_.MarkReady(2);
     EXPECT_FALSE(table_.ResetSeatFlags());
     EXPECT_EQ(At(1).sitsOut, 0);
-    table_.SetSeatWords(0, 0, 0x1000);  // a table that may start without every seat
+    table_.SetSeatWords(0, 0, kSecondSeatCopies);  // a table that may start without every seat
     EXPECT_FALSE(table_.ResetSeatFlags());
     EXPECT_EQ(At(0).sitsOut, 0);
     EXPECT_EQ(At(1).sitsOut, 1);
@@ -153,7 +153,7 @@ TEST_F(Seats, ReadinessAndSeatFlags)
     EXPECT_EQ(table_.NotReadyCount(1), 2);
     EXPECT_EQ(table_.NotReadyCount(0), 0);
     EXPECT_EQ(table_.EmptySeatMask(), 0xA);
-    table_.SetSeatWords(1, 0, 0x2);
+    table_.SetSeatWords(1, 0, kSecondBit2);
     EXPECT_TRUE(table_.ResetSeatFlags());
     EXPECT_EQ(At(1).sitsOut, 0);
 }
@@ -194,7 +194,7 @@ TEST_F(Seats, CollectSeatingNeedsEverySeatMarked)
     int32_t out[1 + 13 * 4];
     EXPECT_FALSE(table_.CollectSeating(out, 53));
     for (int seat = 0; seat < 4; ++seat)
-        table_.SetSeatStateWord(seat, 0x1);
+        table_.SetSeatStateWord(seat, kSeatStateBit1);
     EXPECT_FALSE(table_.CollectSeating(out, 52));  // too small
     ASSERT_TRUE(table_.CollectSeating(out, 53));
     EXPECT_EQ(out[0], 4);

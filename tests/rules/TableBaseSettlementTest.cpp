@@ -77,7 +77,7 @@ TEST_F(Settlement, BaseSilver)
     // Property 0x2 is missing, so the table number counts: k = 4, 12 / 10 + 1 = 2.
     EXPECT_EQ(t12.ComputeBaseSilver(2), 16);
     for (int seat = 0; seat < 4; ++seat)
-        t12.SetSeatWords(seat, 0x2, 0);
+        t12.SetSeatWords(seat, kPropertyNoTableFactor, 0);
     EXPECT_EQ(t12.ComputeBaseSilver(2), 8);
     t12.SeatPlayerAt(2)->silver = 50;  // below 100 counts as 100
     EXPECT_EQ(t12.ComputeBaseSilver(3), 3);
@@ -91,7 +91,7 @@ TEST_F(Settlement, BaseSilverCapsByFeeMode)
 {
     Seat({0, 0, 0, 0}, {1600, 1600, 1600, 3200});
     for (int seat = 0; seat < 4; ++seat)
-        table_.SetSeatWords(seat, 0x2 | 0x4, 0);
+        table_.SetSeatWords(seat, kPropertyNoTableFactor | kPropertySilverPlay, 0);
     struct Case {
         int mode;
         int cap;
@@ -272,7 +272,7 @@ TEST_F(Settlement, LossShareAndClamps)
     p.lossCap = 250;
     p.lossFeePercent = 20;
     for (int seat = 0; seat < 4; ++seat)
-        table_.SetSeatWords(seat, 0x4, 0);
+        table_.SetSeatWords(seat, kPropertySilverPlay, 0);
     Start(p);
     ASSERT_EQ(table_.BaseSilver(), 20);
     int64_t fee = -1;
@@ -362,7 +362,7 @@ TEST_F(Settlement, SilverSettlementInTheResult)
     const int silver[4] = {5000, 150, 5000, 5000};
     for (int seat = 0; seat < 4; ++seat) {
         t.SeatPlayer(MakePlayer(1 + seat, seat, 10, silver[seat]));
-        t.SetSeatWords(seat, 0x4 | 0x2, 0);
+        t.SetSeatWords(seat, kPropertySilverPlay | kPropertyNoTableFactor, 0);
     }
     BoutParams p;
     p.silverBasis = 100;  // k = 1: base silver 100
