@@ -35,6 +35,8 @@ public:
     // beginning even when it is playing or paused. A stopped or ended channel starts
     // from the beginning.
     virtual bool ChannelPlay(AudioChannel channel, bool restart) = 0;
+    // Starts the channel from the beginning and repeats it until it is stopped.
+    virtual bool ChannelPlayLooping(AudioChannel channel) = 0;
     virtual bool ChannelPause(AudioChannel channel) = 0;
     virtual bool ChannelStop(AudioChannel channel) = 0;
     virtual uint32_t ChannelIsActive(AudioChannel channel) = 0;

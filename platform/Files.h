@@ -16,6 +16,12 @@ std::string ProgramFolder();
 // Replaces the program folder for the rest of the run (start-up code and tests).
 void SetProgramFolder(std::string_view diskFolder);
 
+// The system folder, where the hall keeps its channel ini: ZABRIK_SYSTEM_DIR when set,
+// else $XDG_CONFIG_HOME/zabrik/, else ~/.config/zabrik/; on-disk form, ending in '/'.
+std::string SystemFolder();
+// Replaces the system folder for the rest of the run (tests); empty restores the default.
+void SetSystemFolder(std::string_view diskFolder);
+
 // A GBK path, relative to the program folder or absolute, as an on-disk path.
 std::string ResolvePath(std::string_view gbkPath);
 

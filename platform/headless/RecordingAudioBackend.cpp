@@ -60,8 +60,22 @@ bool RecordingAudioBackend::ChannelPlay(AudioChannel channel, bool restart)
     Stream& stream = found->second;
     if (restart || stream.state == AUDIO_CHANNEL_STOPPED) {
         ++stream.starts;
+        stream.looping = false;
     }
     stream.state = AUDIO_CHANNEL_PLAYING;
+    return true;
+}
+
+bool RecordingAudioBackend::ChannelPlayLooping(AudioChannel channel)
+{
+    calls_.push_back("Loop " + std::to_string(channel));
+    auto found = streams_.find(channel);
+    if (found == streams_.end()) {
+        return false;
+    }
+    ++found->second.starts;
+    found->second.looping = true;
+    found->second.state = AUDIO_CHANNEL_PLAYING;
     return true;
 }
 
@@ -111,9 +125,14 @@ void RecordingAudioBackend::Free()
 void RecordingAudioBackend::FinishChannel(AudioChannel channel)
 {
     auto found = streams_.find(channel);
-    if (found != streams_.end()) {
-        found->second.state = AUDIO_CHANNEL_STOPPED;
+    if (found == streams_.end()) {
+        return;
     }
+    if (found->second.looping && found->second.state == AUDIO_CHANNEL_PLAYING) {
+        ++found->second.starts; // a looping sound begins again
+        return;
+    }
+    found->second.state = AUDIO_CHANNEL_STOPPED;
 }
 
 size_t RecordingAudioBackend::CountCalls(const std::string& call) const
@@ -131,6 +150,12 @@ int RecordingAudioBackend::StartCount(AudioChannel channel) const
 {
     auto found = streams_.find(channel);
     return found == streams_.end() ? 0 : found->second.starts;
+}
+
+bool RecordingAudioBackend::IsLooping(AudioChannel channel) const
+{
+    auto found = streams_.find(channel);
+    return found != streams_.end() && found->second.looping;
 }
 
 } // namespace platform

@@ -19,13 +19,14 @@ public:
     AudioChannel StreamCreateFromMemory(const uint8_t* data, size_t length) override;
     bool StreamFree(AudioChannel stream) override;
     bool ChannelPlay(AudioChannel channel, bool restart) override;
+    bool ChannelPlayLooping(AudioChannel channel) override;
     bool ChannelPause(AudioChannel channel) override;
     bool ChannelStop(AudioChannel channel) override;
     uint32_t ChannelIsActive(AudioChannel channel) override;
     void Stop() override;
     void Free() override;
 
-    // The channel's sound reaches its end.
+    // The channel's sound reaches its end (a looping one begins again).
     void FinishChannel(AudioChannel channel);
     // Init answers false (no output).
     void FailInit() { failInit_ = true; }
@@ -42,6 +43,8 @@ public:
     std::string StreamBytes(AudioChannel stream) const;
     // How often the channel was started from the beginning.
     int StartCount(AudioChannel channel) const;
+    // Whether the channel was last started to repeat until stopped.
+    bool IsLooping(AudioChannel channel) const;
     void* Window() const { return window_; }
 
 private:
@@ -49,6 +52,7 @@ private:
         std::string bytes;
         uint32_t state = AUDIO_CHANNEL_STOPPED;
         int starts = 0;
+        bool looping = false;
     };
 
     bool failInit_ = false;

@@ -120,6 +120,19 @@ public:
         return true;
     }
 
+    bool ChannelPlayLooping(AudioChannel channel) override
+    {
+        Stream* stream = Find(channel);
+        if (!stream) {
+            return false;
+        }
+        if (IsOnItsChannel(*stream)) {
+            Mix_HaltChannel(stream->mixChannel);
+        }
+        stream->mixChannel = Mix_PlayChannel(-1, stream->chunk, -1);
+        return stream->mixChannel >= 0;
+    }
+
     bool ChannelPause(AudioChannel channel) override
     {
         Stream* stream = Find(channel);

@@ -15,6 +15,7 @@ namespace {
 
 std::mutex g_folderLock;
 std::string g_folder;
+std::string g_systemFolder;
 
 std::string WithSlash(std::string folder)
 {
@@ -51,7 +52,30 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
     return true;
 }
 
+std::string DefaultSystemFolder()
+{
+    if (const char* dir = std::getenv("ZABRIK_SYSTEM_DIR"); dir && *dir)
+        return WithSlash(dir);
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        return WithSlash(config) + "zabrik/";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return WithSlash(home) + ".config/zabrik/";
+    return WithSlash(fs::temp_directory_path().string()) + "zabrik/";
+}
+
 }  // namespace
+
+std::string SystemFolder()
+{
+    std::lock_guard<std::mutex> guard(g_folderLock);
+    return g_systemFolder.empty() ? DefaultSystemFolder() : g_systemFolder;
+}
+
+void SetSystemFolder(std::string_view diskFolder)
+{
+    std::lock_guard<std::mutex> guard(g_folderLock);
+    g_systemFolder = diskFolder.empty() ? std::string() : WithSlash(std::string(diskFolder));
+}
 
 std::string ProgramFolder()
 {

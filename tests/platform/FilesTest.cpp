@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 namespace {
 
 using testing_support::TempFolder;
@@ -58,6 +62,60 @@ TEST(Files, ReadWriteAppendAndExistence)
     EXPECT_FALSE(platform::WriteWholeFile(dir / "none/b.bin", "x"));
     EXPECT_TRUE(platform::RemoveFile(file));
     EXPECT_FALSE(platform::PathExists(file, false));
+}
+
+// Sets or clears an environment variable for its own lifetime.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(Files, SystemFolderFromTheEnvironment)
+{
+    struct Case {
+        const char* systemDir;
+        const char* configHome;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/srv/sys", "/cfg", "/home/u", "/srv/sys/"},
+        {"/srv/sys/", nullptr, "/home/u", "/srv/sys/"},
+        {"", "/cfg", "/home/u", "/cfg/zabrik/"},
+        {nullptr, "/cfg/", "/home/u", "/cfg/zabrik/"},
+        {nullptr, nullptr, "/home/u", "/home/u/.config/zabrik/"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv a("ZABRIK_SYSTEM_DIR", c.systemDir);
+        ScopedEnv b("XDG_CONFIG_HOME", c.configHome);
+        ScopedEnv d("HOME", c.home);
+        EXPECT_EQ(platform::SystemFolder(), c.expected) << c.expected;
+    }
+    // A folder set by the program wins until it is cleared.
+    ScopedEnv a("ZABRIK_SYSTEM_DIR", "/srv/sys");
+    platform::SetSystemFolder("/tmp/x");
+    EXPECT_EQ(platform::SystemFolder(), "/tmp/x/");
+    platform::SetSystemFolder("");
+    EXPECT_EQ(platform::SystemFolder(), "/srv/sys/");
 }
 
 }  // namespace

@@ -109,6 +109,22 @@ TEST_F(SdlMixerAudioBackendTest, ShortSoundEndsByItself)
     EXPECT_EQ(backend->ChannelIsActive(channel), AUDIO_CHANNEL_STOPPED);
 }
 
+TEST_F(SdlMixerAudioBackendTest, LoopingStreamPlaysUntilStopped)
+{
+    std::vector<uint8_t> wave = Wave(30);
+    AudioChannel channel = backend->StreamCreateFromMemory(wave.data(), wave.size());
+    ASSERT_NE(channel, 0u);
+    ASSERT_TRUE(backend->ChannelPlayLooping(channel));
+    EXPECT_EQ(backend->ChannelIsActive(channel), AUDIO_CHANNEL_PLAYING);
+    // Starting it again while it plays begins it anew, still looping.
+    ASSERT_TRUE(backend->ChannelPlayLooping(channel));
+    EXPECT_EQ(backend->ChannelIsActive(channel), AUDIO_CHANNEL_PLAYING);
+    ASSERT_TRUE(backend->ChannelStop(channel));
+    EXPECT_EQ(backend->ChannelIsActive(channel), AUDIO_CHANNEL_STOPPED);
+    EXPECT_TRUE(backend->StreamFree(channel));
+    EXPECT_FALSE(backend->ChannelPlayLooping(channel));
+}
+
 TEST_F(SdlMixerAudioBackendTest, RefusesBytesThatAreNoSound)
 {
     const std::string garbage = "this is not a sound file at all";
