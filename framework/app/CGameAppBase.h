@@ -1,0 +1,298 @@
+#pragma once
+// The framework's application object: the one object every view reaches through
+// GetApp. It keeps the hall's command-line fields, the room, table, player and match
+// records, the skin colours and the flags of the client's life cycle, and offers the
+// paths, the wait text, the message boxes and the chat notices. The card-game layer and
+// the game derive from it and override its virtual operations; main() constructs the
+// most derived class once the platform host exists.
+
+#include "framework/app/MatchRecords.h"
+#include "framework/app/PlayerRecord.h"
+#include "framework/app/RoomRecord.h"
+#include "framework/app/TableRecord.h"
+#include "engine/core/EngineMessage.h"
+#include "rules/TableRecords.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+class CGameClient;
+class CGameNotify;
+class CTableStateSink;
+class EngineObject;
+class GameFrameBase;
+
+constexpr int kAppSeats = 8;
+constexpr int kAppLookerOns = 64;
+constexpr int kScoreHistoryRows = 30;
+
+// The game-server port when the command line gives none.
+constexpr int kDefaultGamePort = 21587;
+
+// Engine message to the system-bar container: param is a chat notice text.
+constexpr uint32_t EV_CHAT_NOTICE = 80000057;
+
+// The skin colours of section "CommColors", in their order; red in the low byte.
+enum SkinColour {
+    SKIN_ADV_HEADER,
+    SKIN_ADV_TEXT,
+    SKIN_ADV_BK,
+    SKIN_ADV_GRID,
+    SKIN_PLAYER_VIEW_HEADER,
+    SKIN_PLAYER_VIEW_TEXT,
+    SKIN_TITLE_TEXT,
+    SKIN_COLOUR_COUNT
+};
+
+class CGameAppBase {
+public:
+    CGameAppBase(std::string gameName, int defaultPort, int versionMajor, int versionMinor);
+    virtual ~CGameAppBase();
+    CGameAppBase(const CGameAppBase&) = delete;
+    CGameAppBase& operator=(const CGameAppBase&) = delete;
+
+    // ---- virtual operations, in slot order ----
+    virtual int IsPlaying() { return playing_; }
+    virtual int IsMatch() { return match_; }
+    virtual void SetPlaying() { playing_ = 1; }
+    virtual void ClearPlaying() { playing_ = 0; }
+    virtual bool EnterRoom();
+    virtual bool EnterMatch();
+    virtual bool EnterGame();
+    virtual bool CreateMainWindow();
+    // The root object for the main window; the window takes it.
+    virtual GameFrameBase* CreateFrameObject();
+    virtual int GetSeatCount() = 0;
+    virtual CGameNotify* GetNotify() { return nullptr; }
+    virtual CGameClient* GetClient() { return nullptr; }
+    virtual int GetEnterParam() { return 0; }
+    // The table state's records that the enter replies and the table record request
+    // fill; copies into them are bounded by their size. Empty in the framework.
+    virtual std::span<uint8_t> GetStartRecord() { return {}; }
+    virtual std::span<uint8_t> GetTableRecord() { return {}; }
+    virtual CTableStateSink* GetTableState() { return nullptr; }
+    // Plays numbered sound `id` unless sounds are suppressed; answers the suppression.
+    virtual int PlaySoundEffect(int id, uint32_t flags);
+    virtual int GetSoundSuppress() { return 0; }
+    virtual GameFrameBase* GetFrameObject() { return frameObject_; }
+    virtual EngineObject* GetMainGame();
+    virtual EngineObject* GetSubSystem();
+    // Nonzero stops the chat box from sending the text.
+    virtual int HandleChatCommand(const std::string&) { return 0; }
+    virtual void ShowMatchRanking() {}
+    virtual EngineObject* GetGameView() { return nullptr; }
+    virtual void OnEnterGameOk(const uint8_t*, size_t) {}
+    virtual void OnEnterLookOnOk(const uint8_t*, size_t) {}
+    virtual void OnEnterGameRunning(const uint8_t*, size_t) {}
+    virtual void OnMatchSeatData(const uint8_t*, size_t) {}
+    virtual void OnMatchNoSignUp(const uint8_t*, size_t) {}
+    virtual void OnMatchWashout(const uint8_t*, size_t) {}
+    virtual void OnMatchEnded(const uint8_t*, size_t) {}
+    virtual void OnMatchLate(const uint8_t*, size_t) {}
+    virtual void OnMatchStartedAlready(const uint8_t*, size_t) {}
+    virtual void OnMatchSystemCancel(const uint8_t*, size_t) {}
+    virtual void OnMatchSelfCancel(const uint8_t*, size_t) {}
+    virtual void OnMatchSignUpChecking(const uint8_t*, size_t) {}
+    virtual void OnMatchSignUpRejected(const uint8_t*, size_t) {}
+    virtual void ShowTextAndClose(const std::string&) {}
+    virtual void OnSilverBelowRoomMin(const uint8_t*, size_t) {}
+    virtual void OnSilverAboveRoomMax(const uint8_t*, size_t) {}
+    virtual void OnSubsidyConfigResult(bool, const std::string&) {}
+    virtual void OnSubsidyResult(bool, const std::string&, int, int, int) {}
+    // Replay-file mode: the replay-file flag and the offline flag.
+    virtual void SetReplayFile(int on);
+    virtual int IsRecordingReplay() { return (roomRecord_.flags & kRoomFlagRecordReplay) ? 1 : 0; }
+    virtual int IsReplayUploadOn() { return 0; }
+    virtual int IsReplayFile() { return replayFile_; }
+    virtual int IsRoomFlagBit18() { return (roomRecord_.flags & kRoomFlagBit18) ? 1 : 0; }
+    virtual bool RelaunchGame() { return false; }
+    virtual void StartHall() {}
+    virtual void LeaveAndClose() {}
+    virtual bool RunSelfWithArgs(const std::string&) { return false; }
+    virtual void PlayerToNetRecord(NetPlayerRecord&, const PlayerRecord&) {}
+    virtual void NetToPlayerRecord(PlayerRecord&, const NetPlayerRecord&) {}
+    virtual void OnTablePlayers(const uint8_t*, size_t) {}
+    virtual void UpdateOtherPlayers(const uint8_t*, size_t) {}
+    virtual void OnTableData(const uint8_t*, size_t) {}
+    virtual std::string GetPortraitDir() { return {}; }
+    virtual std::string GetCharacterImageDir(int) { return {}; }
+    virtual std::string BuildSignedUrl(const std::string& url, bool) { return url; }
+    virtual void ResetScoreHistory() {}
+    // values: one per seat; answers the number of deals recorded.
+    virtual int AddScoreHistory(const int32_t*) { return scoreCount_; }
+    virtual void RefreshAdvertBar() {}
+    virtual void RefreshUserList() {}
+    virtual void UpdateUserList() {}
+    virtual int CanRequestForcedExit() { return 0; }
+    virtual int CanMoveSilverInGame() { return 0; }
+    virtual int OnMatchTableData(const uint8_t*, size_t) { return 0; }
+    virtual void OnGameResult(const uint8_t*, size_t) {}
+    virtual void SetTableInfo(const uint8_t*, size_t) {}
+    virtual void PlayerFromReplayBlock(PlayerRecord&, const uint8_t*, size_t) {}
+    virtual void OnBoutScores(const uint8_t*, size_t) {}
+    virtual void SetPlayerSilver(const uint8_t*, size_t) {}
+    virtual void SetPlayerScore(const uint8_t*, size_t) {}
+    virtual void OnBalanceChange(const uint8_t*, size_t) {}
+    virtual void OnBalanceChange2(const uint8_t*, size_t) {}
+    virtual void SetSeatNames(const uint8_t*, size_t) {}
+    virtual bool SetPlayerStatus(const uint8_t*, size_t) { return false; }
+    virtual bool SetPlayerFlag0(const uint8_t*, size_t) { return false; }
+    virtual void SwitchRoomPrev() {}
+    virtual void SwitchRoomNext() {}
+    // Called after OnBalanceChange2 with its data.
+    virtual void OnAfterBalanceChange2(const uint8_t*, size_t) {}
+
+    // ---- start-up ----
+    bool StartCommThread();
+    void StopCommThread();
+    bool ConnectGameServer();
+    void AnnounceMainWindow(uint32_t mainWindow);
+    void CloseConnection();
+    // The main window's root object, set by the main window once it holds one (null
+    // clears it).
+    void SetFrameObject(GameFrameBase* frame) { frameObject_ = frame; }
+
+    // The communication thread's queue id; 0 while none runs.
+    static uint32_t GetCommThreadQueue() { return commThreadQueue_.load(); }
+    static void SetCommThreadQueue(uint32_t queueId) { commThreadQueue_.store(queueId); }
+
+    // ---- wait text (the communication thread's wait bar) ----
+    // With show, the text until the next; without, hides the bar. Nothing without a thread.
+    void ShowWaitText(const std::string& text, bool show);
+    void ShowWaitTextFor(const std::string& text, int seconds);
+
+    // ---- paths (GBK program paths; folders end in a separator) ----
+    std::string GetExeDir() const;
+    // "temp/" in the program folder, created when missing.
+    std::string GetTempDir() const;
+    const std::string& GetGameName() const { return gameName_; }
+    std::string GetGameIniPath() const;
+    // Key Path of section "SKIN" of the game ini when it names an existing file, else
+    // "skins/skin.ini" of the program folder when that exists, else empty.
+    std::string GetSkinIniPath() const;
+    std::string GetHallIniPath() const;
+    // Key WWW3 of section "ADVERT" of the game ini, trimmed; when empty, the advert page
+    // of the room's advert host for this game.
+    std::string GetAdvertUrl() const;
+    // Key Pay of section "ADVERT" of the game ini, trimmed.
+    std::string GetPayUrl() const;
+
+    // ---- the command line and the records ----
+    int GetGameId() const { return gameId_; }
+    const std::string& GetServerHost() const { return serverHost_; }
+    int GetServerPort() const { return serverPort_; }
+    int GetUserId() const { return userId_; }
+    int GetSeat() const { return seat_; }
+    int GetTableNo() const { return tableRecord_.tableNo; }
+    int IsLookOn() const { return lookOn_; }
+    int IsRelaunched() const { return relaunched_; }
+    uint32_t GetHallWindow() const { return hallWindow_; }
+    int GetHallRoomId() const { return hallRoomId_; }
+    int GetRoomId() const { return roomRecord_.roomId; }
+    int GetAreaId() const { return roomRecord_.areaId; }
+    std::string GetAreaName() const;
+    std::string GetRoomName() const;
+    std::string GetNoticeHost() const;
+    std::string GetAdvertHost() const;
+    int GetMatchId() const { return matchId_; }
+    std::string GetMatchName() const;
+    std::string GetMatchAwardUrl() const;
+    int GetTablePlayerCount() const { return tableRecord_.playerCount; }
+    const std::string& GetGameTitle() const { return title_; }
+    int GetRoomOptions() const { return roomRecord_.options; }
+    int GetRoomConfigs() const { return roomRecord_.configs; }
+    int GetRoomFlags() const { return roomRecord_.flags; }
+    int GetVersionMajor() const { return versionMajor_; }
+    int GetVersionMinor() const { return versionMinor_; }
+    int GetDefaultPort() const { return defaultPort_; }
+    int IsOffline() const { return offline_; }
+    int IsSmallScreen() const { return smallScreen_; }
+    int GetOwnTable() const { return ownTable_; }
+    uint32_t GetMainWindow() const { return mainWindow_; }
+    const std::string& GetNoticeText() const { return noticeText_; }
+    uint32_t GetSkinColour(SkinColour which) const { return skinColours_[which]; }
+    uint32_t GetAdvHeaderColor() const { return skinColours_[SKIN_ADV_HEADER]; }
+    uint32_t GetAdvTextColor() const { return skinColours_[SKIN_ADV_TEXT]; }
+    uint32_t GetAdvBkColor() const { return skinColours_[SKIN_ADV_BK]; }
+    uint32_t GetAdvGridColor() const { return skinColours_[SKIN_ADV_GRID]; }
+    uint32_t GetPlayerViewHeaderColor() const { return skinColours_[SKIN_PLAYER_VIEW_HEADER]; }
+    uint32_t GetPlayerViewTextColor() const { return skinColours_[SKIN_PLAYER_VIEW_TEXT]; }
+    uint32_t GetTitleTextColor() const { return skinColours_[SKIN_TITLE_TEXT]; }
+    // The colours of section "CommColors" of the skin ini; an empty or missing value
+    // keeps the default.
+    void LoadSkinColours();
+
+    // ---- user messages (nothing without a frame object) ----
+    void ShowMessageBox(const std::string& text, const EngineMessage& okEvent, const EngineMessage& cancelEvent,
+                        int seconds, uint32_t flags, const std::string& icon);
+    void ShowTimedNotice(const std::string& text, int seconds, uint32_t flags, const std::string& icon);
+    void ShowMessageBoxEx(const std::string& text, const std::string& linkText, int linkKind, int seconds,
+                          uint32_t flags, const std::string& icon, const std::string& okPicture,
+                          const std::string& cancelPicture);
+    // Engine message 80000057 with the text to the system-bar container.
+    void AddChatNotice(const std::string& text);
+
+protected:
+    // ---- the life-cycle fields ----
+    std::string gameName_;
+    int defaultPort_;
+    int versionMajor_;
+    int versionMinor_;
+    int smallScreen_ = 0;
+    int offline_ = 0;
+    int replayFile_ = 0;
+    int match_ = 0;
+    int relaunchOnExit_ = 0;
+    int requiredMajor_ = 0;
+    int requiredMinor_ = 0;
+    int playing_ = 0;
+    int disconnectedWhilePlaying_ = 0;
+    uint32_t mainWindow_ = 0;  // the main window's id; 0 before it exists
+    std::string noticeText_;
+    uint32_t skinColours_[SKIN_COLOUR_COUNT] = {};
+    std::map<int32_t, std::string> levelNames_;
+
+    // ---- the hall's command-line fields ----
+    int gameId_ = 0;
+    std::string serverHost_;
+    int hallRoomId_ = 0;
+    uint32_t hallWindow_ = 0;
+    int hallValue4_ = 0;
+    int userId_ = 0;
+    int ownTable_ = -1;
+    int seat_ = -1;
+    int lookOn_ = 0;
+    int relaunched_ = 0;
+    std::string title_;
+    int serverPort_ = 0;
+    int matchId_ = 0;
+
+    // ---- the records ----
+    RoomRecord roomRecord_{};
+    TableRecord tableRecord_{};
+    PlayerRecord seatPlayers_[kAppSeats]{};
+    PlayerRecord lookerOns_[kAppLookerOns]{};
+    MatchTableHeader matchTableHeader_{};
+    MatchPlayerRecord matchPlayers_[kMatchPlayers]{};
+    MatchStateBlock matchState_{};
+    MatchRankingBlock matchRanking_{};
+    MatchRecord matchRecord_{};
+    DealResultBase lastResult_{};
+    std::vector<RoomListEntry> roomsList_;
+    int32_t roomsMode_ = 0;
+    int32_t scoreHistory_[kAppSeats][kScoreHistoryRows] = {};
+    int32_t scoreTotals_[kAppSeats] = {};
+    int32_t scoreCount_ = 0;
+
+private:
+    GameFrameBase* frameObject_ = nullptr;
+    static std::atomic<uint32_t> commThreadQueue_;
+};
+
+// The application object; null before it is constructed and after it is destroyed.
+CGameAppBase* GetApp();

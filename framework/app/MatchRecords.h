@@ -1,0 +1,103 @@
+#pragma once
+// The records of a match (tournament) room: the match table header, a match player's
+// record, the match state, the ranking and the match record. Wire layout:
+// little-endian 32-bit words and zero-padded GBK texts at fixed offsets.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+static_assert(std::endian::native == std::endian::little);
+
+constexpr int kMatchPlayers = 8;
+constexpr int kMatchRankingEntries = 100;
+
+struct MatchTableHeader {
+    int32_t roomId;            // 0
+    int32_t matchId;           // 4
+    int32_t tableNo;           // 8
+    int32_t playerCount;       // 12
+    int32_t reserved16[31];    // 16
+    int32_t replayUpload;      // 140
+    int32_t reserved144[25];   // 144
+};
+static_assert(sizeof(MatchTableHeader) == 244);
+static_assert(offsetof(MatchTableHeader, replayUpload) == 140);
+
+struct MatchPlayerRecord {
+    int32_t userId;            // 0
+    uint32_t flags;            // 4
+    int32_t value8;            // 8: the player record's +68
+    int32_t value12;           // 12: +72
+    int32_t value16;           // 16: +76
+    char name[32];             // 20
+    char secondName[16];       // 52
+    int32_t reserved68[5];     // 68
+    int32_t seatFlag;          // 88
+    int32_t reserved92;        // 92
+    int32_t seatValue;         // 96
+    int32_t reserved100[21];   // 100
+    int32_t rank;              // 184
+    int32_t score;             // 188
+    int32_t silver;            // 192
+    int32_t wins;              // 196
+    int32_t losses;            // 200
+    int32_t draws;             // 204
+    int32_t bouts;             // 208
+    int32_t value212;          // 212: the player record's +112
+    int32_t value216;          // 216: +136
+    int32_t reserved220[11];   // 220
+    int32_t value264;          // 264
+    int32_t reserved268[5];    // 268
+};
+static_assert(sizeof(MatchPlayerRecord) == 288);
+static_assert(offsetof(MatchPlayerRecord, name) == 20);
+static_assert(offsetof(MatchPlayerRecord, secondName) == 52);
+static_assert(offsetof(MatchPlayerRecord, seatFlag) == 88);
+static_assert(offsetof(MatchPlayerRecord, seatValue) == 96);
+static_assert(offsetof(MatchPlayerRecord, rank) == 184);
+static_assert(offsetof(MatchPlayerRecord, silver) == 192);
+static_assert(offsetof(MatchPlayerRecord, bouts) == 208);
+static_assert(offsetof(MatchPlayerRecord, value216) == 216);
+static_assert(offsetof(MatchPlayerRecord, value264) == 264);
+
+// Match stages: below 500 not started, from 500 started, from 600 finished.
+constexpr int32_t kMatchStageStarted = 500;
+constexpr int32_t kMatchStageFinished = 600;
+
+struct MatchStateBlock {
+    int32_t reserved0[2];    // 0
+    int32_t stage;           // 8
+    int32_t reserved12[14];  // 12
+};
+static_assert(sizeof(MatchStateBlock) == 68);
+
+struct MatchRankingEntry {
+    int32_t userId;          // 0
+    int32_t score;           // 4
+    int32_t silver;          // 8
+    int32_t rank;            // 12
+    int32_t reserved16[12];  // 16
+};
+static_assert(sizeof(MatchRankingEntry) == 64);
+
+struct MatchRankingBlock {
+    int32_t reserved0;                               // 0
+    int32_t count;                                   // 4
+    int32_t promotedCount;                           // 8
+    int32_t reserved12[2];                           // 12
+    int32_t promotionFlag;                           // 20
+    MatchRankingEntry entries[kMatchRankingEntries]; // 24
+};
+static_assert(sizeof(MatchRankingBlock) == 24 + 100 * 64);
+static_assert(offsetof(MatchRankingBlock, promotionFlag) == 20);
+
+struct MatchRecord {
+    int32_t reserved0[18];     // 0
+    char matchName[128];       // 72
+    char awardUrlBase[256];    // 200
+    int32_t reserved456[256];  // 456
+};
+static_assert(sizeof(MatchRecord) == 1480);
+static_assert(offsetof(MatchRecord, matchName) == 72);
+static_assert(offsetof(MatchRecord, awardUrlBase) == 200);

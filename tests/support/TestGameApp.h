@@ -1,0 +1,34 @@
+#pragma once
+// The smallest complete application for tests: four seats, and the fields a test sets
+// by hand made public.
+
+#include "framework/app/CGameAppBase.h"
+
+#include <string>
+
+namespace testing_support {
+
+class TestGameApp : public CGameAppBase {
+public:
+    explicit TestGameApp(std::string gameName = "vamu") : CGameAppBase(std::move(gameName), kDefaultGamePort, 2, 0) {}
+    int GetSeatCount() override { return 4; }
+
+    using CGameAppBase::gameId_;
+    using CGameAppBase::hallRoomId_;
+    using CGameAppBase::hallWindow_;
+    using CGameAppBase::lookOn_;
+    using CGameAppBase::lookerOns_;
+    using CGameAppBase::match_;
+    using CGameAppBase::matchRecord_;
+    using CGameAppBase::offline_;
+    using CGameAppBase::ownTable_;
+    using CGameAppBase::playing_;
+    using CGameAppBase::relaunchOnExit_;
+    using CGameAppBase::roomRecord_;
+    using CGameAppBase::seat_;
+    using CGameAppBase::seatPlayers_;
+    using CGameAppBase::tableRecord_;
+    using CGameAppBase::userId_;
+};
+
+}  // namespace testing_support
