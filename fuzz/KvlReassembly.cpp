@@ -3,19 +3,10 @@
 // stream from the server.
 
 #include "framework/net/KvlReassembly.h"
+#include "fuzz/DroppingSink.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-class DroppingSink : public KvlMessageSink {
-public:
-    void DeliverMessage(KvlPostedMessage) override {}
-    void DeliverReply(std::unique_ptr<OriginBlock>, std::unique_ptr<MessageRecord>) override {}
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -23,6 +23,11 @@ bool HasGuiWaitHook();
 // the timeout passes; answers done(). The lock is released while the hook runs.
 bool GuiWaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
                 std::chrono::milliseconds timeout, const std::function<bool()>& done);
+// For waits on something other than a condition (a socket, a descriptor): calls
+// waitSlice, which waits at most the length it is given and answers whether the wait
+// is over, until it answers true or the timeout passes; answers the last result.
+bool GuiWaitSliced(std::chrono::milliseconds timeout,
+                   const std::function<bool(std::chrono::milliseconds slice)>& waitSlice);
 // Sleeps for the duration, calling the hook as any GUI wait does.
 void GuiSleep(std::chrono::milliseconds duration);
 

@@ -13,6 +13,10 @@ bool ParseIPv4(const std::string& text, uint32_t& address);
 bool ResolveIPv4(const std::string& host, uint32_t& address);
 std::string FormatIPv4(uint32_t address);
 
+// Whether the descriptor is a TCP socket in the established state (a connect still
+// running, a peer's close or a reset all answer false).
+bool IsTcpEstablished(int fd);
+
 enum class SocketIo { Done, WouldBlock, Failed };
 
 class TcpSocket {
@@ -46,6 +50,8 @@ public:
     // or Failed in io.
     long Send(const void* bytes, size_t n, SocketIo& io);
     long Receive(void* out, size_t n, SocketIo& io);
+    // Binds to the address (network order; 0: every address) and port (0: any free).
+    bool Bind(uint32_t address, uint16_t port);
     // Binds to the port on every address (0: any free port) and listens.
     bool BindAndListen(uint16_t port, int backlog);
     // The port bound to (host order), 0 when none.

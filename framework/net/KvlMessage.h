@@ -4,7 +4,7 @@
 // the codec and the units, and the records by which a message reaches the
 // application in a WM_KVL_MESSAGE post. Posted records own their blocks.
 
-#include "framework/net/GameChannel.h"
+#include "framework/net/KvlCodecParams.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // only the awaited-reply state is shared with the sender, under the reply lock.
 
 #include "framework/util/CriticalSection.h"
-#include "framework/net/GameChannel.h"
+#include "framework/net/KvlCodecParams.h"
 #include "framework/util/KvlBuffer.h"
 #include "framework/net/KvlMessage.h"
 #include "framework/net/KvlWire.h"

@@ -98,6 +98,26 @@ bool GuiWaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>
     }
 }
 
+bool GuiWaitSliced(std::chrono::milliseconds timeout,
+                   const std::function<bool(std::chrono::milliseconds slice)>& waitSlice)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    if (!HookForThisThread())
+        return waitSlice(std::max(timeout, std::chrono::milliseconds(0)));
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left < std::chrono::milliseconds(0))
+            left = std::chrono::milliseconds(0);
+        if (waitSlice(std::min(left, kGuiWaitSlice)))
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        if (auto hook = HookForThisThread())
+            RunHook(*hook);
+    }
+}
+
 void GuiSleep(std::chrono::milliseconds duration)
 {
     std::mutex mutex;

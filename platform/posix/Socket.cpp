@@ -64,6 +64,17 @@ std::string FormatIPv4(uint32_t address)
     return text;
 }
 
+bool IsTcpEstablished(int fd)
+{
+    if (fd < 0)
+        return false;
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 || length < sizeof info.tcpi_state)
+        return false;
+    return info.tcpi_state == TCP_ESTABLISHED;
+}
+
 TcpSocket::~TcpSocket()
 {
     Close();
@@ -172,6 +183,17 @@ long TcpSocket::Receive(void* out, size_t n, SocketIo& io)
     }
     io = (errno == EAGAIN || errno == EWOULDBLOCK) ? SocketIo::WouldBlock : SocketIo::Failed;
     return -1;
+}
+
+bool TcpSocket::Bind(uint32_t address, uint16_t port)
+{
+    if (fd_ < 0)
+        return false;
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = address;
+    at.sin_port = htons(port);
+    return bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
 }
 
 bool TcpSocket::BindAndListen(uint16_t port, int backlog)

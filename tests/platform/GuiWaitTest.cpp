@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,36 @@ TEST_F(GuiWait, AHookRemovedDuringTheWaitIsNotCalledAgain)
     });
     platform::GuiSleep(120ms);
     EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GuiWaitSliced, SlicesAreAtMostFiftyMillisecondsWithTheHookBetween)
+{
+    std::vector<std::chrono::milliseconds> slices;
+    int hooks = 0;
+    platform::InstallGuiWaitHook([&] { ++hooks; });
+    bool done = platform::GuiWaitSliced(std::chrono::seconds(30), [&](std::chrono::milliseconds slice) {
+        slices.push_back(slice);
+        return slices.size() == 4;
+    });
+    platform::InstallGuiWaitHook({});
+    EXPECT_TRUE(done);
+    ASSERT_EQ(slices.size(), 4u);
+    for (auto slice : slices)
+        EXPECT_LE(slice, platform::kGuiWaitSlice);
+    EXPECT_EQ(hooks, 3);
+
+    // Without a hook: one call with the whole timeout.
+    slices.clear();
+    EXPECT_FALSE(platform::GuiWaitSliced(std::chrono::milliseconds(1234), [&](std::chrono::milliseconds slice) {
+        slices.push_back(slice);
+        return false;
+    }));
+    ASSERT_EQ(slices.size(), 1u);
+    EXPECT_EQ(slices[0], std::chrono::milliseconds(1234));
 }
 
 }  // namespace

@@ -42,8 +42,14 @@ LoopbackServer::LoopbackServer(Script script)
 
 LoopbackServer::~LoopbackServer()
 {
-    thread_.join();
+    Wait();
     close(listener_);
+}
+
+void LoopbackServer::Wait()
+{
+    if (thread_.joinable())
+        thread_.join();
 }
 
 std::vector<unsigned char> LoopbackServer::ReadExactly(int fd, size_t n)

@@ -18,6 +18,8 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int Port() const { return port_; }
+    // Waits until the script has ended.
+    void Wait();
 
     // Helpers for scripts (5-second limits; a short read gives what came).
     static std::vector<unsigned char> ReadExactly(int fd, size_t n);

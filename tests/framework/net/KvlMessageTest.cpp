@@ -1,4 +1,5 @@
 #include "framework/net/KvlMessage.h"
+#include "framework/net/GameChannel.h"
 
 #include "framework/net/ChannelKeyTable.h"
 #include "framework/util/KvlBuffer.h"
