@@ -54,6 +54,10 @@ public:
     bool Bind(uint32_t address, uint16_t port);
     // Binds to the port on every address (0: any free port) and listens.
     bool BindAndListen(uint16_t port, int backlog);
+    // Binds to the port on 127.0.0.1 only (0: any free port); Listen starts taking
+    // connections. A bound socket that does not listen refuses every connect.
+    bool BindLoopback(uint16_t port);
+    bool Listen(int backlog);
     // The port bound to (host order), 0 when none.
     uint16_t LocalPort() const;
     // A waiting connection (non-blocking), or a closed socket.
@@ -65,5 +69,15 @@ public:
 private:
     int fd_ = -1;
 };
+
+// One socket of a PollSockets call: the events asked for in, those that came out.
+struct SocketPoll {
+    const TcpSocket* socket = nullptr;
+    int events = 0;
+    int ready = 0;
+};
+// Waits up to timeoutMs for any of the sockets; fills ready (kReadable, kWritable,
+// kError) and returns how many sockets have events, 0 on timeout, -1 on failure.
+int PollSockets(SocketPoll* sockets, size_t count, int timeoutMs);
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 #include "framework/net/ChannelKeyTable.h"
 
 #include "framework/util/KvlLog.h"
+#include "framework/util/KvlUtil.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -13,29 +16,13 @@ const char* const kShippedKeys[kChannelKeyCount] = {
     "836d394b0e7bbb0c413d0c3932e97dc0",
 };
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool ParseKey(const std::string& hex, ChannelKeyTable::Entry& entry)
 {
     entry.fill(0);
-    if (hex.size() != kChannelKeyBytes * 2)
+    std::vector<unsigned char> bytes;
+    if (hex.size() != kChannelKeyBytes * 2 || !HexToBytes(hex, bytes))
         return false;
-    for (size_t i = 0; i < kChannelKeyBytes; ++i) {
-        int high = HexValue(hex[2 * i]);
-        int low = HexValue(hex[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        entry[i] = static_cast<uint8_t>(high * 16 + low);
-    }
+    std::copy(bytes.begin(), bytes.end(), entry.begin());
     return true;
 }
 
@@ -57,14 +44,14 @@ ChannelKeyTable ChannelKeyTable::Defaults()
     return table;
 }
 
-bool ChannelKeyTable::Load(ChannelKeyTable& out, std::string& error)
+bool ChannelKeyTable::Load(ChannelKeyTable& out, std::string& error, std::string_view iniPath)
 {
     ChannelKeyTable table;
     for (int i = 0; i < kChannelKeyCount; ++i) {
-        std::string hex = platform::IniGetString(kChannelKeyIniName, kChannelKeySection, KeyName(i), kShippedKeys[i]);
+        std::string hex = platform::IniGetString(iniPath, kChannelKeySection, KeyName(i), kShippedKeys[i]);
         Entry entry;
         if (!ParseKey(hex, entry)) {
-            error = std::string(kChannelKeyIniName) + ": " + KeyName(i) + " is not 32 hexadecimal digits";
+            error = std::string(iniPath) + ": " + KeyName(i) + " is not 32 hexadecimal digits";
             return false;
         }
         table.entries_.push_back(entry);

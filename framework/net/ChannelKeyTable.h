@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr const char* kChannelKeyIniName = "KvlChannel.ini";
@@ -22,9 +23,10 @@ public:
 
     // The shipped keys.
     static ChannelKeyTable Defaults();
-    // Reads the program folder's ini; a missing file or key gives the shipped key.
-    // False (with a reason) when a key is present but not 32 hexadecimal digits.
-    static bool Load(ChannelKeyTable& out, std::string& error);
+    // Reads the program folder's ini (or another ini file); a missing file or key
+    // gives the shipped key. False (with a reason) when a key is present but not 32
+    // hexadecimal digits.
+    static bool Load(ChannelKeyTable& out, std::string& error, std::string_view iniPath = kChannelKeyIniName);
     // Loaded once for the process; a broken file leaves the entries empty.
     static const ChannelKeyTable& Process();
 

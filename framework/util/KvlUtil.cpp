@@ -47,6 +47,38 @@ void BytesToHex(const unsigned char* bytes, size_t count, std::string& text)
     }
 }
 
+namespace {
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool HexToBytes(std::string_view hex, std::vector<unsigned char>& out)
+{
+    if (hex.size() % 2 != 0)
+        return false;
+    std::vector<unsigned char> bytes;
+    bytes.reserve(hex.size() / 2);
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int high = HexDigitValue(hex[i]);
+        int low = HexDigitValue(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes.push_back(static_cast<unsigned char>(high * 16 + low));
+    }
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return true;
+}
+
 bool MakeRandomHexId(char text[32])
 {
     if (text[0] != '\0')

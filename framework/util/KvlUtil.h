@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The number of halvings until n is 1 or less (floor of log2 n; 0 for n <= 1).
 int IntLog2(int n);
@@ -17,6 +18,9 @@ int64_t GetNowSeconds();
 bool RandomBytes(unsigned char* out, size_t count);
 // Appends each byte as two lowercase hexadecimal digits.
 void BytesToHex(const unsigned char* bytes, size_t count, std::string& text);
+// Appends the bytes of pairs of hexadecimal digits (either case); false, with out
+// unchanged, for an odd count or any other character.
+bool HexToBytes(std::string_view hex, std::vector<unsigned char>& out);
 // Only when text (a 32-byte buffer) is empty: writes 30 hexadecimal characters made
 // from 32 random bytes and a terminating zero; returns whether it wrote one.
 bool MakeRandomHexId(char text[32]);

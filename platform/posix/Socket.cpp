@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -196,17 +197,36 @@ bool TcpSocket::Bind(uint32_t address, uint16_t port)
     return bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
 }
 
-bool TcpSocket::BindAndListen(uint16_t port, int backlog)
+namespace {
+
+bool BindTo(int fd, uint32_t hostOrderAddress, uint16_t port)
 {
-    if (fd_ < 0)
+    if (fd < 0)
         return false;
     int one = 1;
-    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in at{};
     at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    at.sin_addr.s_addr = htonl(hostOrderAddress);
     at.sin_port = htons(port);
-    return bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && listen(fd_, backlog) == 0;
+    return bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+}
+
+}  // namespace
+
+bool TcpSocket::BindAndListen(uint16_t port, int backlog)
+{
+    return BindTo(fd_, INADDR_ANY, port) && listen(fd_, backlog) == 0;
+}
+
+bool TcpSocket::BindLoopback(uint16_t port)
+{
+    return BindTo(fd_, INADDR_LOOPBACK, port);
+}
+
+bool TcpSocket::Listen(int backlog)
+{
+    return fd_ >= 0 && listen(fd_, backlog) == 0;
 }
 
 uint16_t TcpSocket::LocalPort() const
@@ -233,6 +253,35 @@ uint32_t TcpSocket::PeerAddress() const
     if (fd_ < 0 || getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
         return 0;
     return peer.sin_addr.s_addr;
+}
+
+int PollSockets(SocketPoll* sockets, size_t count, int timeoutMs)
+{
+    std::vector<pollfd> fds(count);
+    for (size_t i = 0; i < count; ++i) {
+        fds[i].fd = sockets[i].socket ? sockets[i].socket->Handle() : -1;
+        if (sockets[i].events & TcpSocket::kReadable)
+            fds[i].events |= POLLIN;
+        if (sockets[i].events & TcpSocket::kWritable)
+            fds[i].events |= POLLOUT;
+        sockets[i].ready = 0;
+    }
+    int n;
+    do {
+        n = poll(fds.data(), fds.size(), timeoutMs);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return n;
+    for (size_t i = 0; i < count; ++i) {
+        short r = fds[i].revents;
+        if (r & (POLLIN | POLLHUP))
+            sockets[i].ready |= TcpSocket::kReadable;
+        if (r & POLLOUT)
+            sockets[i].ready |= TcpSocket::kWritable;
+        if (r & (POLLERR | POLLNVAL))
+            sockets[i].ready |= TcpSocket::kError;
+    }
+    return n;
 }
 
 }  // namespace platform

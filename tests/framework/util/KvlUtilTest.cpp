@@ -53,6 +53,19 @@ TEST(KvlUtil, MakeRandomHexIdOnlyFillsAnEmptyText)
     EXPECT_EQ(hex, "000fab");
 }
 
+TEST(KvlUtil, HexToBytesTakesPairsOfDigits)
+{
+    std::vector<unsigned char> out = {7};
+    ASSERT_TRUE(HexToBytes("000fAB", out));
+    EXPECT_EQ(out, (std::vector<unsigned char>{7, 0x00, 0x0f, 0xab}));
+    EXPECT_TRUE(HexToBytes("", out));
+    EXPECT_EQ(out.size(), 4u);
+    for (const char* bad : {"abc", "0g", "0x", " 0"}) {
+        EXPECT_FALSE(HexToBytes(bad, out)) << bad;
+        EXPECT_EQ(out.size(), 4u) << bad;
+    }
+}
+
 TEST(KvlUtil, NowSecondsIsWallTime)
 {
     int64_t now = GetNowSeconds();
