@@ -123,6 +123,8 @@ void GameServer::Run()
             polls.push_back({&s->Socket(), events, 0});
         }
         platform::PollSockets(polls.data(), polls.size(), timeout);
+        // Commands posted before a client's bytes arrived act before those bytes are read.
+        RunCommands();
 
         size_t first = 0;
         if (!options_.scenario.refuseConnections) {

@@ -1,3 +1,4 @@
+#include "tests/tools/gameserver/ChannelClient.h"
 #include "tests/tools/gameserver/GameServerFixture.h"
 
 #include "tools/gameserver/RequestTable.h"
@@ -9,6 +10,7 @@
 #include "rules/TableRecords.h"
 
 #include <cstring>
+#include <future>
 
 namespace gameserver_test {
 namespace {
@@ -36,25 +38,25 @@ class GameServerTest : public GameServerFixture {};
 TEST_F(GameServerTest, EveryRequestGetsItsDefaultReply)
 {
     ASSERT_TRUE(StartServer());
-    auto client = Client();
-    size_t replies = 0;
+    ChannelClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
     for (const RequestSpec& spec : gameserver::RequestTable()) {
         SCOPED_TRACE(spec.id);
         bool wait = spec.wait != 0;
-        int32_t serial = client->Request(spec.id, Bytes(static_cast<size_t>(spec.bodyBytes)), wait);
+        Received reply;
+        bool timedOut = false;
+        ASSERT_TRUE(client.Request(spec.id, Bytes(static_cast<size_t>(spec.bodyBytes)), wait, reply, timedOut));
         if (!wait)
             continue;
-        ASSERT_TRUE(client->ReadReplies(++replies));
-        const Received& reply = client->replies.back();
-        EXPECT_EQ(reply.serial, serial);
         EXPECT_EQ(reply.word1, spec.replyCode);
         EXPECT_EQ(reply.data.size(), DefaultDataBytes(spec));
     }
-    // A last waited request: every answer to a wait-0 request would have come before it.
-    client->Request(201001, Bytes(), true);
-    ASSERT_TRUE(client->ReadReplies(++replies));
-    EXPECT_EQ(client->replies.size(), replies);
-    EXPECT_EQ(client->protocolErrors, 0);
+    // A last waited request: an answer to a wait-0 request would have come before it
+    // and been a protocol error on the notify queue.
+    Received reply, post;
+    bool timedOut = false;
+    ASSERT_TRUE(client.Request(201001, Bytes(), true, reply, timedOut));
+    EXPECT_FALSE(client.NextPost(post, std::chrono::milliseconds(0)));
     EXPECT_TRUE(server.Violations().empty()) << server.Violations().front().what;
 
     std::vector<gameserver::RequestEntry> transcript = server.Transcript();
@@ -193,38 +195,42 @@ on 201211 notify 201210 all echo
 on 200110 reply 210210 look-on 2
 after 200110 notify 211400 zero 32 text 256 "欢迎"
 )")));
-    auto first = Client();
-    auto second = Client();
-    first->Request(201125, Bytes(96), true);
-    ASSERT_TRUE(first->ReadReplies(1));
-    EXPECT_EQ(first->replies[0].word1, 210085);
-    EXPECT_EQ(first->replies[0].data, Words({30}));
+    ChannelClient first, second;
+    ASSERT_TRUE(first.Connect(server.Port()));
+    ASSERT_TRUE(second.Connect(server.Port()));
+    ASSERT_TRUE(server.WaitForGreeting(2, 5000));
+    Received reply;
+    bool timedOut = false;
+    ASSERT_TRUE(first.Request(201125, Bytes(96), true, reply, timedOut));
+    EXPECT_EQ(reply.word1, 210085);
+    EXPECT_EQ(reply.data, Words({30}));
 
     // The chat line comes back to both sessions as 201210 with the request's body.
     Bytes chat(128);
     std::memcpy(chat.data() + 48, "hello", 5);
-    first->Request(201211, chat, false);
-    ASSERT_TRUE(first->ReadNotifications(1));
-    ASSERT_TRUE(second->ReadNotifications(1));
-    EXPECT_EQ(first->notifications[0].word1, 201210);
-    EXPECT_EQ(first->notifications[0].data, chat);
-    EXPECT_EQ(second->notifications[0].data, chat);
-    EXPECT_EQ(first->notifications[0].serial, 1);  // each session counts its own
-    EXPECT_EQ(second->notifications[0].serial, 1);
+    ASSERT_TRUE(first.Request(201211, chat, false, reply, timedOut));
+    Received one, two;
+    ASSERT_TRUE(first.NextPost(one));
+    ASSERT_TRUE(second.NextPost(two));
+    EXPECT_EQ(one.word1, 201210);
+    EXPECT_EQ(one.data, chat);
+    EXPECT_EQ(two.data, chat);
+    EXPECT_EQ(one.serial, 1);  // each session counts its own
+    EXPECT_EQ(two.serial, 1);
 
-    // Silent: no reply; the next request gets its own.
-    first->Request(201300, Bytes(32), true);
-    first->Request(200110, Bytes(108), true);
-    ASSERT_TRUE(first->ReadReplies(2));
-    EXPECT_EQ(first->replies[1].serial, 4);
-    EXPECT_EQ(first->replies[1].word1, 210210);
-    ASSERT_EQ(first->replies[1].data.size(), 60u + 2 * 136 + sizeof(TableInfoRecord));
-    EXPECT_EQ(GetI32(first->replies[1].data.data() + 8), 2);
+    // Silent: no reply, the request runs into its timeout; the next gets its own.
+    EXPECT_FALSE(first.Request(201300, Bytes(32), true, reply, timedOut, 200));
+    EXPECT_TRUE(timedOut);
+    ASSERT_TRUE(first.Request(200110, Bytes(108), true, reply, timedOut));
+    EXPECT_EQ(reply.word1, 210210);
+    ASSERT_EQ(reply.data.size(), 60u + 2 * 136 + sizeof(TableInfoRecord));
+    EXPECT_EQ(GetI32(reply.data.data() + 8), 2);
     // After the enter reply: the notice, with its text as GBK at +32.
-    ASSERT_TRUE(first->ReadNotifications(2));
-    EXPECT_EQ(first->notifications[1].word1, 211400);
-    ASSERT_EQ(first->notifications[1].data.size(), 288u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(first->notifications[1].data.data() + 32), "欢迎");
+    Received notice;
+    ASSERT_TRUE(first.NextPost(notice));
+    EXPECT_EQ(notice.word1, 211400);
+    ASSERT_EQ(notice.data.size(), 288u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(notice.data.data() + 32), "欢迎");
 }
 
 TEST_F(GameServerTest, DelaysAndTimedStepsFollowTheServerClock)
@@ -310,7 +316,7 @@ struct FaultCase {
     size_t replies;        // replies taken (before the next request)
 };
 
-TEST_F(GameServerTest, FaultsReachTheClientAsThePartsSay)
+TEST_F(GameServerTest, FaultsReachTheReassemblyAsThePartsSay)
 {
     const FaultCase cases[] = {
         {"crc", 201001, 0, true, 0},
@@ -361,6 +367,85 @@ TEST_F(GameServerTest, FaultsReachTheClientAsThePartsSay)
             EXPECT_EQ(client.replies[0].data, Words({2, 0}));
         }
     }
+}
+
+// Through the client's socket: a refused unit is a KVL_STATE_ERROR on the notify
+// queue and the waiting request gets nothing (it is ended by closing); sound
+// variants deliver the reply.
+TEST_F(GameServerTest, FaultsReachTheClientAsThePartsSay)
+{
+    struct SocketCase {
+        const char* fault;
+        int32_t request;
+        size_t bodyBytes;
+        int32_t state;       // KVL_STATE_ERROR or KVL_STATE_CLOSED posted; 0: the reply comes
+        size_t replyBytes;
+    };
+    const SocketCase cases[] = {
+        {"crc", 201001, 0, KVL_STATE_ERROR, 0},         {"length 0", 201001, 0, KVL_STATE_ERROR, 0},
+        {"length -1", 201001, 0, KVL_STATE_ERROR, 0},   {"length 24", 201001, 0, KVL_STATE_ERROR, 0},
+        {"length 25", 201001, 0, KVL_STATE_ERROR, 0},   {"length 56", 201001, 0, KVL_STATE_ERROR, 0},
+        {"length 4057", 201001, 0, KVL_STATE_ERROR, 0}, {"body-length", 201001, 0, KVL_STATE_ERROR, 0},
+        {"kind 3", 201001, 0, KVL_STATE_ERROR, 0},      {"serial-zero", 201001, 0, KVL_STATE_ERROR, 0},
+        {"skip-chunk", 201001, 0, KVL_STATE_ERROR, 0},  {"serial-above", 201001, 0, KVL_STATE_ERROR, 0},
+        {"close-inside", 201001, 0, KVL_STATE_CLOSED, 0},
+        {"no-crc", 201001, 0, 0, 8},
+        {"repeat-chunk", 201140, 32, 0, sizeof(TableSnapshot)},
+        {"split", 201140, 32, 0, sizeof(TableSnapshot)},
+        {"trickle", 201001, 0, 0, 8},
+    };
+    for (const SocketCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        gameserver::GameServer faulty;
+        gameserver::GameServerOptions options;
+        std::string error;
+        ASSERT_TRUE(gameserver::ParseScenario(std::string("at 0 fault next-reply ") + c.fault + "\n", "test", "",
+                                              options.scenario, error))
+            << error;
+        ASSERT_TRUE(faulty.Start(std::move(options), error)) << error;
+        ChannelClient client;
+        ASSERT_TRUE(client.Connect(faulty.Port()));
+        Received reply;
+        bool timedOut = false;
+        if (c.state == 0) {
+            ASSERT_TRUE(client.Request(c.request, Bytes(c.bodyBytes), true, reply, timedOut));
+            EXPECT_EQ(reply.word1, 10);
+            EXPECT_EQ(reply.data.size(), c.replyBytes);
+            continue;
+        }
+        auto answered = std::async(std::launch::async, [&] {
+            return client.Request(c.request, Bytes(c.bodyBytes), true, reply, timedOut, 30000);
+        });
+        Received post;
+        ASSERT_TRUE(client.NextPost(post));
+        EXPECT_EQ(post.word1, c.state);
+        client.Close();
+        EXPECT_FALSE(answered.get());
+    }
+}
+
+TEST_F(GameServerTest, NoReplyAndALateReplyRunIntoTheTimeout)
+{
+    ASSERT_TRUE(StartServer("at 0 fault next-reply late 3000\n", true));
+    ChannelClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    Received reply;
+    bool timedOut = false;
+    EXPECT_FALSE(client.Request(201001, Bytes(), true, reply, timedOut, 200));
+    EXPECT_TRUE(timedOut);
+    server.AdvanceTime(3000);
+    ASSERT_TRUE(server.WaitForSent(2, 10, 5000));
+    // The late version reply answers nothing: the next request gets its own.
+    ASSERT_TRUE(client.Request(201130, Bytes(32), true, reply, timedOut));
+    EXPECT_EQ(reply.word1, 10);
+    EXPECT_EQ(reply.data.size(), 4u);
+    server.InjectFault(0, gameserver::Fault{gameserver::FaultKind::NoReply, 0, true});
+    EXPECT_FALSE(client.Request(201001, Bytes(), true, reply, timedOut, 200));
+    EXPECT_TRUE(timedOut);
+    ASSERT_TRUE(client.Request(201001, Bytes(), true, reply, timedOut));
+    EXPECT_EQ(reply.data, Words({2, 0}));
+    Received post;
+    EXPECT_FALSE(client.NextPost(post, std::chrono::milliseconds(0)));
 }
 
 TEST_F(GameServerTest, ALengthOfZeroLosesTheFraming)
