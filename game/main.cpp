@@ -1,8 +1,12 @@
-// The client program. The table screen, the engine loop and the server connection
-// join it as they are built; today it plays one deal at a local table of four
-// computer seats with the game's own rules and shows it as text.
+// The client program. The table screen and the server connection join it as they are
+// built; today it deals at a local table of four computer seats with the game's own rules
+// and shows the four hands in the engine's window, or plays the deal out as text.
 
+#include "engine/host/CCorvaneWnd.h"
+#include "game/DealTableScene.h"
+#include "game/LocalDeal.h"
 #include "platform/RandomSource.h"
+#include "platform/WindowHost.h"
 #include "rules/CVamuRules.h"
 #include "rules/CardCombo.h"
 #include "rules/CardList.h"
@@ -38,10 +42,7 @@ std::string CardName(int id)
 
 std::string CardsText(std::vector<int> ids, int level)
 {
-    std::sort(ids.begin(), ids.end(), [level](int a, int b) {
-        const int oa = CardOrder(a, level, 0), ob = CardOrder(b, level, 0);
-        return oa != ob ? oa < ob : a < b;
-    });
+    SortForShowing(ids, level);
     std::string text;
     for (int id : ids) {
         if (!text.empty())
@@ -75,45 +76,57 @@ const char* PlayName(int type)
 
 void PrintUsage()
 {
-    std::printf("usage: zabrik [--seed N]\n"
-                "Plays one deal at a local table: four computer seats, each taking the cheapest\n"
-                "play that answers the table (or passing), then shows the result. --seed N makes\n"
-                "the shuffle repeatable. The table screen and the networked client are not part\n"
-                "of this build yet.\n");
+    std::printf("usage: zabrik [--seed N] [--text] [--frames N]\n"
+                "Deals at a local table of four computer seats and shows the hands in a window.\n"
+                "--text plays the deal out instead, each seat taking the cheapest play that\n"
+                "answers the table (or passing), and prints it with the result. --seed N makes\n"
+                "the shuffle repeatable; --frames N closes the window after N engine frames.\n"
+                "The table screen and the networked client are not part of this build yet.\n");
 }
 
-std::vector<int> HandOf(CVamuRules& rules, int seat)
+// The engine frames left before the window closes itself; 0: it stays open.
+uint32_t g_framesLeft = 0;
+constexpr uint32_t kFrameCountTimer = 1;
+
+void CountFrame(void* window, uint32_t)
 {
-    int list[kHandSize];
-    FillMinusOne(list, kHandSize);
-    rules.CardsOfSeat(seat, list);
-    std::vector<int> hand;
-    for (int id : list)
-        if (IsValidCardId(id))
-            hand.push_back(id);
-    return hand;
+    if (g_framesLeft > 0 && --g_framesLeft == 0)
+        if (CCorvaneWnd* engineWindow = CCorvaneWnd::FromHandle(window))
+            engineWindow->GetHost().Quit(0);
+}
+
+int ShowDeal(CVamuRules& rules, uint32_t frames)
+{
+    std::string error;
+    if (!StartLocalDeal(rules, error)) {
+        std::fprintf(stderr, "zabrik: %s\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<platform::WindowHost> host = platform::CreateDesktopWindowHost();
+    // The screen less two caption heights, as the client's frame window takes it.
+    const platform::WindowRect screen = host->GetUsableScreen();
+    platform::WindowRect rectangle = screen;
+    rectangle.bottom -= 2 * host->GetCaptionHeight();
+    CCorvaneWnd window(*host);
+    if (!window.CreateEngineWindow("Zabrik - 本地一局", ENGINE_WS_THICKFRAME, 0, rectangle, nullptr)) {
+        std::fprintf(stderr, "zabrik: no window could be opened (is there a display?); --text plays without one\n");
+        return 1;
+    }
+    if (window.StartEngine(std::make_unique<DealTableScene>(TakeDealtHands(rules)), nullptr) == 0) {
+        std::fprintf(stderr, "zabrik: the engine did not start\n");
+        return 1;
+    }
+    g_framesLeft = frames;
+    if (frames > 0)
+        host->SetTimer(kFrameCountTimer, kEngineTimerInterval, CountFrame);
+    return host->RunLoop();
 }
 
 int PlayDeal(CVamuRules& rules)
 {
-    for (int seat = 0; seat < kSeats; ++seat) {
-        auto player = std::make_unique<TablePlayer>();
-        player->userId = 1001 + seat;
-        player->seat = seat;
-        player->score = 100;
-        player->silver = 2000;
-        if (rules.SeatPlayer(std::move(player)) <= 0) {
-            std::fprintf(stderr, "zabrik: seat %d refused its player\n", seat);
-            return 1;
-        }
-        rules.SetSeatWords(seat, kPropertySilverPlay | kPropertyNoTableFactor, 0);
-    }
-    BoutParams params;
-    params.silverBasis = 1;
-    int out = -1;
-    const int started = rules.StartBout(out, params);
-    if (started != 1) {
-        std::fprintf(stderr, "zabrik: the deal did not start (code %d)\n", started);
+    std::string error;
+    if (!StartLocalDeal(rules, error)) {
+        std::fprintf(stderr, "zabrik: %s\n", error.c_str());
         return 1;
     }
     const int level = rules.GetLevelFace();
@@ -194,19 +207,35 @@ int PlayDeal(CVamuRules& rules)
     return 0;
 }
 
+bool ReadNumber(const char* text, unsigned long long& out)
+{
+    char* end = nullptr;
+    out = std::strtoull(text, &end, 10);
+    return end && end != text && *end == '\0';
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::optional<unsigned long long> seed;
+    bool text = false;
+    unsigned long long frames = 0;
     for (int i = 1; i < argc; ++i) {
+        unsigned long long number = 0;
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            seed = std::strtoull(argv[++i], &end, 10);
-            if (!end || *end != '\0') {
+            if (!ReadNumber(argv[++i], number)) {
                 std::fprintf(stderr, "zabrik: --seed needs a decimal number\n");
                 return 2;
             }
+            seed = number;
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            if (!ReadNumber(argv[++i], frames) || frames > 0xFFFFFFFFull) {
+                std::fprintf(stderr, "zabrik: --frames needs a decimal number\n");
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--text") == 0) {
+            text = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             PrintUsage();
             return 0;
@@ -223,5 +252,5 @@ int main(int argc, char** argv)
     rules.SetShuffleSource(shuffle);
     rules.SetRandomSource(seats);
     rules.SetLevelFace(1);
-    return PlayDeal(rules);
+    return text ? PlayDeal(rules) : ShowDeal(rules, static_cast<uint32_t>(frames));
 }

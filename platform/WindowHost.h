@@ -1,0 +1,155 @@
+#pragma once
+// The desktop window the engine lives in, and the GUI thread's event loop around it. The
+// host turns the desktop's events into window events in the shapes the engine's input
+// takes (client points, mouse key flags, virtual keys with repeat counts and key flags,
+// GBK character bytes), runs its window timers on the GUI thread between events, shows
+// the engine's picture through its presenter and hands copy-data records that other
+// threads post to the window on the GUI thread. GUI thread only, apart from PostCopyData.
+
+#include "platform/CursorHost.h"
+#include "platform/Presenter.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Mouse key flags: the buttons and modifier keys held during a mouse event.
+constexpr uint32_t MOUSE_FLAG_LBUTTON = 0x0001;
+constexpr uint32_t MOUSE_FLAG_RBUTTON = 0x0002;
+constexpr uint32_t MOUSE_FLAG_SHIFT = 0x0004;
+constexpr uint32_t MOUSE_FLAG_CONTROL = 0x0008;
+constexpr uint32_t MOUSE_FLAG_MBUTTON = 0x0010;
+
+// Key flags of key and character events: the scan code in the low byte, then these.
+constexpr uint32_t KEY_FLAG_EXTENDED = 0x0100;  // a key of the extended block (arrows, keypad Enter)
+constexpr uint32_t KEY_FLAG_ALT = 0x2000;       // Alt held
+constexpr uint32_t KEY_FLAG_REPEAT = 0x4000;    // the key was already down (auto-repeat)
+constexpr uint32_t KEY_FLAG_RELEASE = 0x8000;   // a key release
+
+// One notch of the mouse wheel.
+constexpr int32_t kWheelStep = 120;
+
+enum class WindowEventKind : uint32_t {
+    Paint,             // the window must show its picture
+    EraseBackground,   // before a paint; the engine never erases
+    Size,              // width, height: the new client size (0 x 0 while minimised)
+    WindowPosChanged,  // the window moved or changed its size
+    Close,             // the user asks to close; default processing destroys the window
+    Destroy,           // the window is going away; the loop ends after it
+    SetCursor,         // the pointer moved over the window: set the cursor
+    MouseMove,
+    MouseWheel,  // x, y in screen coordinates; delta in kWheelStep units, positive away from the user
+    LButtonDown,
+    LButtonUp,
+    LButtonDblClk,  // only for a window created with doubleClicks
+    RButtonDown,
+    RButtonUp,
+    MButtonDown,
+    MButtonUp,
+    KeyDown,  // key: virtual key; repeat; flags: key flags
+    KeyUp,
+    Char,  // key: one byte of GBK text (a two-byte character comes as two events)
+    KillFocus,
+    CopyData,  // copyData: the record, valid for the call
+};
+
+// A copy-data record: a number the sender chooses and its bytes.
+struct CopyData {
+    uintptr_t number = 0;
+    std::vector<uint8_t> bytes;
+};
+
+struct WindowEvent {
+    WindowEventKind kind = WindowEventKind::Paint;
+    int32_t x = 0;  // mouse: the point; Size: the width
+    int32_t y = 0;  // Size: the height
+    int32_t wheelDelta = 0;
+    uint32_t key = 0;
+    uint32_t repeat = 0;
+    uint32_t flags = 0;  // mouse: MOUSE_FLAG_*; keys and characters: KEY_FLAG_* and the scan code
+    const CopyData* copyData = nullptr;
+};
+
+// What the host calls on the GUI thread.
+class WindowHandler {
+public:
+    virtual ~WindowHandler() = default;
+    // True when the event was handled completely, so the host's default processing
+    // (destroying the window on Close) does not follow.
+    virtual bool OnWindowEvent(const WindowEvent& event) = 0;
+};
+
+// A window timer's callback: the host's window handle and the timer id.
+using TimerProc = void (*)(void* window, uint32_t timerId);
+
+struct WindowRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    friend bool operator==(const WindowRect&, const WindowRect&) = default;
+};
+
+struct WindowCreateParams {
+    std::string title;  // GBK
+    WindowRect rectangle;  // the outer rectangle on the screen
+    bool resizable = true;
+    // Two quick presses of the left button give a LButtonDblClk event for the second.
+    bool doubleClicks = false;
+};
+
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+
+    // Creates the window and sends its first Size event; false when it cannot be made.
+    // The handler must outlive the window.
+    virtual bool Create(const WindowCreateParams& params, WindowHandler& handler) = 0;
+    // Sends Destroy, then closes the window; nothing without a window.
+    virtual void Destroy() = 0;
+    virtual bool IsCreated() const = 0;
+    // The window's opaque handle (what the cursor host and the engine core take), or null.
+    virtual void* GetHandle() const = 0;
+    virtual void SetTitle(const std::string& gbkTitle) = 0;
+
+    // The window's picture: valid while the window exists.
+    virtual Presenter* GetPresenter() = 0;
+    virtual CursorHost& GetCursorHost() = 0;
+
+    // Starts or restarts timer `id`: `proc` runs on the GUI thread every `milliseconds`.
+    // A late timer runs once and then keeps its period from that run; it never runs twice
+    // to catch up. Answers `id` (nonzero) on success, 0 without a window.
+    virtual uint32_t SetTimer(uint32_t id, uint32_t milliseconds, TimerProc proc) = 0;
+    virtual bool KillTimer(uint32_t id) = 0;
+
+    virtual void SetFocus() = 0;
+    virtual void SetCapture() = 0;
+    virtual void ReleaseCapture() = 0;
+    virtual bool HasCapture() const = 0;
+    // Screen point to client point, in place.
+    virtual void ScreenToClient(int32_t& x, int32_t& y) const = 0;
+
+    // The part of the screen that windows may take (without the desktop's panels).
+    virtual WindowRect GetUsableScreen() const = 0;
+    // The height of a window's caption bar on this desktop.
+    virtual int32_t GetCaptionHeight() const = 0;
+
+    // Any thread: hands a copy-data record to the window; it reaches the handler as a
+    // CopyData event on the GUI thread. False when there is no window.
+    virtual bool PostCopyData(CopyData record) = 0;
+
+    // Runs the GUI thread's loop until the window is destroyed or Quit is called: events,
+    // timers, copy-data records and repaints. Answers the Quit code (0 after a destroy).
+    virtual int RunLoop() = 0;
+    // Ends RunLoop after the current event; any thread.
+    virtual void Quit(int code) = 0;
+};
+
+// The desktop's window host, on SDL; the SDL video system starts with the first host.
+std::unique_ptr<WindowHost> CreateDesktopWindowHost();
+
+}  // namespace platform

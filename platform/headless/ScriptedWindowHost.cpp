@@ -1,0 +1,99 @@
+#include "platform/headless/ScriptedWindowHost.h"
+
+namespace platform {
+
+bool ScriptedWindowHost::Create(const WindowCreateParams& params, WindowHandler& handler)
+{
+    if (handler_ != nullptr)
+        return false;
+    created = params;
+    title = params.title;
+    handler_ = &handler;
+    WindowEvent size;
+    size.kind = WindowEventKind::Size;
+    size.x = clientWidth_ > 0 ? clientWidth_ : params.rectangle.right - params.rectangle.left;
+    size.y = clientHeight_ > 0 ? clientHeight_ : params.rectangle.bottom - params.rectangle.top;
+    handler.OnWindowEvent(size);
+    return true;
+}
+
+void ScriptedWindowHost::Destroy()
+{
+    if (handler_ == nullptr)
+        return;
+    Send(WindowEventKind::Destroy);
+    handler_ = nullptr;
+    timers.clear();
+    ++destroyed;
+}
+
+uint32_t ScriptedWindowHost::SetTimer(uint32_t id, uint32_t milliseconds, TimerProc proc)
+{
+    if (handler_ == nullptr || id == 0 || proc == nullptr)
+        return 0;
+    timers[id] = Timer{milliseconds, proc};
+    return id;
+}
+
+bool ScriptedWindowHost::KillTimer(uint32_t id)
+{
+    killedTimers.push_back(id);
+    return timers.erase(id) != 0;
+}
+
+bool ScriptedWindowHost::PostCopyData(CopyData record)
+{
+    if (handler_ == nullptr)
+        return false;
+    std::lock_guard<std::mutex> hold(copyLock_);
+    copies_.push_back(std::move(record));
+    return true;
+}
+
+int ScriptedWindowHost::RunLoop()
+{
+    std::vector<CopyData> copies;
+    {
+        std::lock_guard<std::mutex> hold(copyLock_);
+        copies.swap(copies_);
+    }
+    for (const CopyData& record : copies) {
+        WindowEvent event;
+        event.kind = WindowEventKind::CopyData;
+        event.copyData = &record;
+        Send(event);
+    }
+    return quitCode;
+}
+
+bool ScriptedWindowHost::Send(const WindowEvent& event)
+{
+    return handler_ ? handler_->OnWindowEvent(event) : false;
+}
+
+bool ScriptedWindowHost::Send(WindowEventKind kind, int32_t x, int32_t y, uint32_t flags)
+{
+    WindowEvent event;
+    event.kind = kind;
+    event.x = x;
+    event.y = y;
+    event.flags = flags;
+    return Send(event);
+}
+
+bool ScriptedWindowHost::FireTimer(uint32_t id)
+{
+    auto it = timers.find(id);
+    if (it == timers.end())
+        return false;
+    it->second.proc(GetHandle(), id);
+    return true;
+}
+
+void ScriptedWindowHost::PaintIfNeeded()
+{
+    if (presenter.NeedsRepaint())
+        Send(WindowEventKind::Paint);
+}
+
+}  // namespace platform

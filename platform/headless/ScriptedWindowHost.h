@@ -1,0 +1,98 @@
+#pragma once
+// A window host without a desktop: the test sends the window events itself, fires the
+// timers, and reads back what the window asked of its host (focus, capture, timers,
+// titles). The picture goes to a memory presenter, the cursor to a recording cursor host.
+
+#include "platform/WindowHost.h"
+#include "platform/headless/MemoryPresenter.h"
+#include "platform/headless/RecordingCursorHost.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ScriptedWindowHost final : public WindowHost {
+public:
+    struct Timer {
+        uint32_t milliseconds;
+        TimerProc proc;
+    };
+
+    // The client size reported by Create (the rectangle's size when 0).
+    explicit ScriptedWindowHost(int32_t clientWidth = 0, int32_t clientHeight = 0)
+        : clientWidth_(clientWidth), clientHeight_(clientHeight)
+    {
+    }
+
+    bool Create(const WindowCreateParams& params, WindowHandler& handler) override;
+    void Destroy() override;
+    bool IsCreated() const override { return handler_ != nullptr; }
+    void* GetHandle() const override { return handler_ ? const_cast<ScriptedWindowHost*>(this) : nullptr; }
+    void SetTitle(const std::string& gbkTitle) override { title = gbkTitle; }
+    Presenter* GetPresenter() override { return handler_ ? &presenter : nullptr; }
+    CursorHost& GetCursorHost() override { return cursors; }
+    uint32_t SetTimer(uint32_t id, uint32_t milliseconds, TimerProc proc) override;
+    bool KillTimer(uint32_t id) override;
+    void SetFocus() override { ++focusCalls; }
+    void SetCapture() override
+    {
+        ++captureCalls;
+        captured = true;
+    }
+    void ReleaseCapture() override
+    {
+        ++releaseCalls;
+        captured = false;
+    }
+    bool HasCapture() const override { return captured; }
+    // The window's client area starts at `clientOrigin` on the screen.
+    void ScreenToClient(int32_t& x, int32_t& y) const override
+    {
+        x -= clientOriginX;
+        y -= clientOriginY;
+    }
+    WindowRect GetUsableScreen() const override { return usableScreen; }
+    int32_t GetCaptionHeight() const override { return captionHeight; }
+    bool PostCopyData(CopyData record) override;
+    // Delivers the posted copy-data records, then answers the Quit code.
+    int RunLoop() override;
+    void Quit(int code) override { quitCode = code; }
+
+    // Sends one event to the window; answers the handler's result (false without one).
+    bool Send(const WindowEvent& event);
+    bool Send(WindowEventKind kind, int32_t x = 0, int32_t y = 0, uint32_t flags = 0);
+    // Runs the timer's callback once, as its expiry would; false when it is not set.
+    bool FireTimer(uint32_t id);
+    // Sends Paint when the presenter has marked rectangles.
+    void PaintIfNeeded();
+
+    MemoryPresenter presenter;
+    RecordingCursorHost cursors;
+    WindowCreateParams created;  // what the last Create was given
+    std::string title;
+    std::map<uint32_t, Timer> timers;
+    std::vector<uint32_t> killedTimers;
+    int focusCalls = 0;
+    int captureCalls = 0;
+    int releaseCalls = 0;
+    bool captured = false;
+    int32_t clientOriginX = 0;
+    int32_t clientOriginY = 0;
+    WindowRect usableScreen{0, 0, 1280, 1024};
+    int32_t captionHeight = 24;
+    int quitCode = 0;
+    int destroyed = 0;
+
+private:
+    WindowHandler* handler_ = nullptr;
+    int32_t clientWidth_;
+    int32_t clientHeight_;
+    std::mutex copyLock_;
+    std::vector<CopyData> copies_;
+};
+
+}  // namespace platform
