@@ -3,11 +3,14 @@
 // host turns the desktop's events into window events in the shapes the engine's input
 // takes (client points, mouse key flags, virtual keys with repeat counts and key flags,
 // GBK character bytes), runs its window timers on the GUI thread between events, shows
-// the engine's picture through its presenter and hands copy-data records that other
-// threads post to the window on the GUI thread. GUI thread only, apart from PostCopyData.
+// the engine's picture through its presenter, and drains the GUI thread's queue: what
+// other threads post to the window, copy-data records among them, reaches the handler on
+// the GUI thread. While the window exists, long waits on the GUI thread keep it drawn
+// (platform/GuiWait.h). GUI thread only, apart from posts to the queue and Quit.
 
 #include "platform/CursorHost.h"
 #include "platform/Presenter.h"
+#include "platform/ThreadQueue.h"
 
 #include <cstdint>
 #include <memory>
@@ -56,6 +59,9 @@ enum class WindowEventKind : uint32_t {
     CopyData,  // copyData: the record, valid for the call
 };
 
+// The message number of a copy-data record (a CopyData payload) on the window's queue.
+constexpr uint32_t kCopyDataMessage = 0x004A;
+
 // A copy-data record: a number the sender chooses and its bytes.
 struct CopyData {
     uintptr_t number = 0;
@@ -80,6 +86,9 @@ public:
     // True when the event was handled completely, so the host's default processing
     // (destroying the window on Close) does not follow.
     virtual bool OnWindowEvent(const WindowEvent& event) = 0;
+    // A message posted to the window's queue (other than a copy-data record), in posting
+    // order; its payload is freed after the call unless the handler takes it.
+    virtual void OnPostedMessage(QueuedMessage& message) { (void)message; }
 };
 
 // A window timer's callback: the host's window handle and the timer id.
@@ -138,16 +147,27 @@ public:
     // The height of a window's caption bar on this desktop.
     virtual int32_t GetCaptionHeight() const = 0;
 
-    // Any thread: hands a copy-data record to the window; it reaches the handler as a
-    // CopyData event on the GUI thread. False when there is no window.
-    virtual bool PostCopyData(CopyData record) = 0;
+    // The id of the GUI thread's queue (0 without a window). Any thread may post to it; a
+    // kCopyDataMessage with a CopyData payload reaches the handler as a CopyData event.
+    virtual uint32_t GetQueueId() const = 0;
+    // Any thread: posts a copy-data record to the window's queue; false (the record
+    // dropped) when there is no window.
+    bool PostCopyData(CopyData record)
+    {
+        const uint32_t queue = GetQueueId();
+        return queue != 0 && PostToQueue(queue, kCopyDataMessage, 0, 0, MakePayload(std::move(record)));
+    }
 
     // Runs the GUI thread's loop until the window is destroyed or Quit is called: events,
-    // timers, copy-data records and repaints. Answers the Quit code (0 after a destroy).
+    // timers, posted messages and repaints. Answers the Quit code (0 after a destroy).
     virtual int RunLoop() = 0;
     // Ends RunLoop after the current event; any thread.
     virtual void Quit(int code) = 0;
 };
+
+// Hands a message taken from a window's queue to its handler: a copy-data record as a
+// CopyData event, anything else to OnPostedMessage.
+void DeliverQueuedMessage(WindowHandler& handler, QueuedMessage& message);
 
 // The desktop's window host, on SDL; the SDL video system starts with the first host.
 std::unique_ptr<WindowHost> CreateDesktopWindowHost();

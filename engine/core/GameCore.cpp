@@ -115,6 +115,15 @@ size_t GameCore::PostEngineMessage(uint32_t target, uint32_t type, uintptr_t dat
     return queued_.size();
 }
 
+size_t GameCore::DropQueuedMessages(uint32_t target, uint32_t type)
+{
+    size_t dropped = queued_.remove_if([&](const ModuleMessage& m) { return m.target == target && m.type == type; });
+    for (ModuleNode& node : modules_)
+        if (node.module && node.module->GetId() == target)
+            dropped += node.module->GetRing().RemoveType(type);
+    return dropped;
+}
+
 void GameCore::HandleCoreMessage(uint32_t type, uintptr_t data, uint32_t extra)
 {
     (void)extra;

@@ -39,6 +39,10 @@ public:
     // queue's new length.
     size_t PostEngineMessage(uint32_t target, uint32_t type, uintptr_t data, uint32_t extra);
     void HandleCoreMessage(uint32_t type, uintptr_t data, uint32_t extra);
+    // Drops the queued messages of the type for the target, from the core's queue and
+    // from the target's own ring: for a sender whose message data is about to go away.
+    // Answers how many were dropped.
+    size_t DropQueuedMessages(uint32_t target, uint32_t type);
 
     // One engine frame, under the frame lock.
     void Update();

@@ -44,6 +44,20 @@ void MessageRing::MoveMatching(uint32_t id, std::list<ModuleMessage>& queued)
     }
 }
 
+uint32_t MessageRing::RemoveType(uint32_t type)
+{
+    const uint32_t count = count_;
+    uint32_t removed = 0;
+    ModuleMessage message;
+    for (uint32_t i = 0; i < count && Pop(message); ++i) {
+        if (message.type == type)
+            ++removed;
+        else
+            Push(message);
+    }
+    return removed;
+}
+
 void MessageRing::Grow()
 {
     // The messages keep their order from the start of the new storage, also when they

@@ -20,6 +20,8 @@ public:
     void Clear();
     // Moves every queued message for `id`, in posting order, to the tail.
     void MoveMatching(uint32_t id, std::list<ModuleMessage>& queued);
+    // Drops every message of the type, keeping the order of the rest; answers how many.
+    uint32_t RemoveType(uint32_t type);
 
 private:
     void Grow();

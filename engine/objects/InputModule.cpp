@@ -32,6 +32,9 @@ int InputModule::Init()
 
 void InputModule::Release()
 {
+    // Event records still on their way point into the pools freed below.
+    if (GameCore* core = GetCore())
+        core->DropQueuedMessages(CORVANE_MODULE_OBJECT, OM_INPUT_EVENT);
     statePool_.Reset();
     statePool_.FreeAll();
     recordPool_.Reset();

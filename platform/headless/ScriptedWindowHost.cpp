@@ -9,6 +9,7 @@ bool ScriptedWindowHost::Create(const WindowCreateParams& params, WindowHandler&
     created = params;
     title = params.title;
     handler_ = &handler;
+    queue_ = std::make_unique<ThreadQueue>();
     WindowEvent size;
     size.kind = WindowEventKind::Size;
     size.x = clientWidth_ > 0 ? clientWidth_ : params.rectangle.right - params.rectangle.left;
@@ -23,6 +24,7 @@ void ScriptedWindowHost::Destroy()
         return;
     Send(WindowEventKind::Destroy);
     handler_ = nullptr;
+    queue_.reset();
     timers.clear();
     ++destroyed;
 }
@@ -41,28 +43,12 @@ bool ScriptedWindowHost::KillTimer(uint32_t id)
     return timers.erase(id) != 0;
 }
 
-bool ScriptedWindowHost::PostCopyData(CopyData record)
-{
-    if (handler_ == nullptr)
-        return false;
-    std::lock_guard<std::mutex> hold(copyLock_);
-    copies_.push_back(std::move(record));
-    return true;
-}
-
 int ScriptedWindowHost::RunLoop()
 {
-    std::vector<CopyData> copies;
-    {
-        std::lock_guard<std::mutex> hold(copyLock_);
-        copies.swap(copies_);
-    }
-    for (const CopyData& record : copies) {
-        WindowEvent event;
-        event.kind = WindowEventKind::CopyData;
-        event.copyData = &record;
-        Send(event);
-    }
+    if (queue_ && handler_)
+        for (QueuedMessage& message : queue_->Drain())
+            if (handler_)
+                DeliverQueuedMessage(*handler_, message);
     return quitCode;
 }
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,8 +57,8 @@ public:
     }
     WindowRect GetUsableScreen() const override { return usableScreen; }
     int32_t GetCaptionHeight() const override { return captionHeight; }
-    bool PostCopyData(CopyData record) override;
-    // Delivers the posted copy-data records, then answers the Quit code.
+    uint32_t GetQueueId() const override { return queue_ ? queue_->Id() : 0; }
+    // Delivers what was posted to the window's queue, then answers the Quit code.
     int RunLoop() override;
     void Quit(int code) override { quitCode = code; }
 
@@ -91,8 +91,7 @@ private:
     WindowHandler* handler_ = nullptr;
     int32_t clientWidth_;
     int32_t clientHeight_;
-    std::mutex copyLock_;
-    std::vector<CopyData> copies_;
+    std::unique_ptr<ThreadQueue> queue_;  // open while the window exists
 };
 
 }  // namespace platform

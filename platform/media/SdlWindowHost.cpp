@@ -2,6 +2,7 @@
 // waits for SDL events no longer than the next timer is due.
 #include "platform/WindowHost.h"
 
+#include "platform/GuiWait.h"
 #include "platform/TextCodec.h"
 #include "platform/VirtualKeys.h"
 #include "platform/media/SdlKeys.h"
@@ -10,8 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
-#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -65,7 +64,11 @@ public:
         }
         windowId_ = SDL_GetWindowID(window_);
         handler_ = &handler;
-        open_ = true;
+        queue_ = std::make_unique<ThreadQueue>();
+        // The poster may still run this after the host is gone: it holds no pointer to it.
+        queue_->SetWakeHandler([type = wakeEvent_] { PushWake(type); });
+        // Long waits on this thread keep the window drawn.
+        InstallGuiWaitHook([this] { DuringWait(); });
         doubleClicks_ = params.doubleClicks;
         SDL_StartTextInput();
         int w = 0;
@@ -81,11 +84,9 @@ public:
         if (window_ == nullptr || destroying_)
             return;
         destroying_ = true;
-        {
-            std::lock_guard<std::mutex> hold(copyLock_);
-            open_ = false;
-            copies_.clear();
-        }
+        InstallGuiWaitHook({});
+        // Later posts fail; what is queued is freed.
+        queue_->Close();
         Send(Event(WindowEventKind::Destroy));
         if (captured_)
             SDL_CaptureMouse(SDL_FALSE);
@@ -95,6 +96,7 @@ public:
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         handler_ = nullptr;
+        queue_.reset();
         destroying_ = false;
     }
 
@@ -177,17 +179,7 @@ public:
         return kDefaultCaptionHeight;
     }
 
-    bool PostCopyData(CopyData record) override
-    {
-        {
-            std::lock_guard<std::mutex> hold(copyLock_);
-            if (!open_)
-                return false;
-            copies_.push_back(std::move(record));
-        }
-        Wake();
-        return true;
-    }
+    uint32_t GetQueueId() const override { return queue_ ? queue_->Id() : 0; }
 
     int RunLoop() override
     {
@@ -199,7 +191,7 @@ public:
                 for (int n = 1; n < kEventsPerTurn && window_ && SDL_PollEvent(&event); ++n)
                     Handle(event);
             }
-            DeliverCopies();
+            DeliverPosted();
             RunDueTimers();
             PaintIfNeeded();
         }
@@ -239,14 +231,15 @@ private:
         Send(Event(WindowEventKind::WindowPosChanged));
     }
 
-    void Wake()
+    static void PushWake(Uint32 type)
     {
-        if (wakeEvent_ == static_cast<Uint32>(-1))
+        if (type == static_cast<Uint32>(-1))
             return;
         SDL_Event event{};
-        event.type = wakeEvent_;
+        event.type = type;
         SDL_PushEvent(&event);
     }
+    void Wake() { PushWake(wakeEvent_); }
 
     int WaitTime() const
     {
@@ -278,20 +271,31 @@ private:
         }
     }
 
-    void DeliverCopies()
+    void DeliverPosted()
     {
-        std::deque<CopyData> copies;
-        {
-            std::lock_guard<std::mutex> hold(copyLock_);
-            copies.swap(copies_);
-        }
-        for (const CopyData& record : copies) {
-            if (window_ == nullptr)
+        if (!queue_)
+            return;
+        for (QueuedMessage& message : queue_->Drain()) {
+            if (handler_ == nullptr)
                 return;
-            WindowEvent event = Event(WindowEventKind::CopyData);
-            event.copyData = &record;
-            Send(event);
+            DeliverQueuedMessage(*handler_, message);
         }
+    }
+
+    // Between the slices of a long wait: answer the window manager and redraw, but
+    // leave input, timers and posted messages queued for the loop.
+    void DuringWait()
+    {
+        if (window_ == nullptr)
+            return;
+        SDL_PumpEvents();
+        SDL_Event pending[64];
+        const int count = SDL_PeepEvents(pending, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        for (int i = 0; i < count; ++i)
+            if (pending[i].window.windowID == windowId_ && pending[i].window.event == SDL_WINDOWEVENT_EXPOSED)
+                needsPaint_ = true;
+        if (needsPaint_ || (presenter_ && presenter_->NeedsRepaint()))
+            Send(Event(WindowEventKind::Paint));
     }
 
     void PaintIfNeeded()
@@ -518,9 +522,7 @@ private:
     bool needsPaint_ = false;
     Uint32 buttons_ = 0;
     std::vector<Timer> timers_;
-    std::mutex copyLock_;
-    bool open_ = false;  // under copyLock_: records are taken
-    std::deque<CopyData> copies_;
+    std::unique_ptr<ThreadQueue> queue_;  // open while the window exists
     std::atomic<bool> quit_{false};
     std::atomic<int> quitCode_{0};
 };

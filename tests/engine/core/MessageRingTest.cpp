@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 ModuleMessage Message(uint32_t type)
@@ -61,6 +63,22 @@ TEST(MessageRing, MoveMatchingTakesOnlyItsTarget)
     EXPECT_EQ(m.type, 10u);
     ASSERT_TRUE(ring.Pop(m));
     EXPECT_EQ(m.type, 11u);
+}
+
+TEST(MessageRing, RemoveTypeKeepsTheOrderOfTheRest)
+{
+    MessageRing ring;
+    ModuleMessage m;
+    for (uint32_t i = 0; i < 12; ++i)
+        ring.Pop(m), ring.Push(Message(i));  // wraps around the end
+    for (uint32_t i = 0; i < 9; ++i)
+        ring.Push(Message(i % 3 == 0 ? 99 : i));
+    EXPECT_EQ(ring.RemoveType(99), 3u);
+    EXPECT_EQ(ring.RemoveType(99), 0u);
+    std::vector<uint32_t> left;
+    while (ring.Pop(m))
+        left.push_back(m.type);
+    EXPECT_EQ(left, (std::vector<uint32_t>{11, 1, 2, 4, 5, 7, 8}));
 }
 
 }  // namespace

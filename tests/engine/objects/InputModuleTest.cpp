@@ -106,6 +106,30 @@ TEST_F(InputModuleTest, IdentityAndMessages)
     EXPECT_TRUE(input->IsInputOn());
 }
 
+TEST_F(InputModuleTest, UnloadingDropsTheEventRecordsStillOnTheirWay)
+{
+    // Waiting in the core's queue, and already pulled into the object module's ring
+    // (a frame too soon for the object module's turn).
+    for (bool pulled : {false, true}) {
+        if (pulled) {
+            auto owned = std::make_unique<InputModule>(cursors);
+            input = owned.get();
+            ASSERT_EQ(core.LoadModule(std::move(owned), 1, 1), CORVANE_RETURN_OK);
+            Take();
+        }
+        input->OnMouseMove(100, 100, 0);
+        input->OnLButtonDown(100, 100, 0);
+        if (pulled) {
+            Frame(1);
+            ASSERT_GT(module->GetRing().GetSize(), 0u);
+        }
+        ASSERT_EQ(core.UnloadModule(CORVANE_MODULE_INPUT), CORVANE_RETURN_OK);
+        input = nullptr;
+        // Nothing is delivered from the freed pools.
+        EXPECT_TRUE(Take().empty()) << (pulled ? "pulled" : "queued");
+    }
+}
+
 TEST_F(InputModuleTest, HoverMovesBetweenObjectsUnlessAButtonIsHeld)
 {
     input->OnMouseMove(100, 100, 0);
