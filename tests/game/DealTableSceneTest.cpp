@@ -5,11 +5,9 @@
 #include "engine/objects/ObjectModule.h"
 #include "engine/sound/MusicModule.h"
 #include "platform/RandomSource.h"
-#include "platform/headless/BoxGlyphRasterizer.h"
 #include "platform/headless/FakeClock.h"
-#include "platform/headless/RecordingAudioBackend.h"
-#include "platform/headless/RecordingMidiDevice.h"
 #include "platform/headless/ScriptedWindowHost.h"
+#include "tests/support/HeadlessBackends.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +15,7 @@ namespace {
 
 class DealTableSceneTest : public ::testing::Test {
 protected:
-    DealTableSceneTest() : host(1024, 700), window(host, Backends())
+    DealTableSceneTest() : host(1024, 700), window(host, testing_support::HeadlessBackends(&clock))
     {
         rules.SetShuffleSource(shuffle);
         rules.SetRandomSource(seats);
@@ -28,21 +26,6 @@ protected:
         auto owned = std::make_unique<DealTableScene>(TakeDealtHands(rules));
         scene = owned.get();
         EXPECT_NE(window.StartEngine(std::move(owned), nullptr), 0u);
-    }
-
-    EngineBackends Backends()
-    {
-        EngineBackends backends;
-        backends.clock = &clock;
-        backends.makeObjectModule = [] {
-            return std::make_unique<ObjectModule>(
-                std::make_unique<TextRenderer>(std::make_unique<platform::BoxGlyphRasterizer>()));
-        };
-        backends.makeMusicModule = [] {
-            return std::make_unique<MusicModule>(std::make_unique<platform::RecordingAudioBackend>(),
-                                                 std::make_unique<platform::RecordingMidiDevice>());
-        };
-        return backends;
     }
 
     // Every card of every hand lies inside the view, each hand on its own side.

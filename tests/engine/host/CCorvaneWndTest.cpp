@@ -5,11 +5,9 @@
 #include "engine/objects/ObjectModule.h"
 #include "engine/paint/GdiPaintModule.h"
 #include "engine/sound/MusicModule.h"
-#include "platform/headless/BoxGlyphRasterizer.h"
 #include "platform/headless/FakeClock.h"
-#include "platform/headless/RecordingAudioBackend.h"
-#include "platform/headless/RecordingMidiDevice.h"
 #include "platform/headless/ScriptedWindowHost.h"
+#include "tests/support/HeadlessBackends.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -64,22 +62,7 @@ public:
 
 class CCorvaneWndTest : public ::testing::Test {
 protected:
-    CCorvaneWndTest() : host(801, 601), window(host, Backends()) {}
-
-    EngineBackends Backends()
-    {
-        EngineBackends backends;
-        backends.clock = &clock;
-        backends.makeObjectModule = [] {
-            return std::make_unique<ObjectModule>(
-                std::make_unique<TextRenderer>(std::make_unique<platform::BoxGlyphRasterizer>()));
-        };
-        backends.makeMusicModule = [] {
-            return std::make_unique<MusicModule>(std::make_unique<platform::RecordingAudioBackend>(),
-                                                 std::make_unique<platform::RecordingMidiDevice>());
-        };
-        return backends;
-    }
+    CCorvaneWndTest() : host(801, 601), window(host, testing_support::HeadlessBackends(&clock)) {}
 
     bool Create() { return window.CreateEngineWindow("测试", ENGINE_WS_THICKFRAME, 0, {0, 0, 801, 601}, nullptr) != 0; }
 

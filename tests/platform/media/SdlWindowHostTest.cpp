@@ -181,8 +181,8 @@ TEST_F(SdlWindowHostTest, MouseEventsCarryClientPointsAndKeyFlags)
 TEST(SdlWindowHostClicks, WithoutDoubleClicksTheSecondPressIsAPress)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Recorder recorder;  // outlives the window, which reports its destruction
     auto host = platform::CreateDesktopWindowHost();
-    Recorder recorder;
     if (!host->Create(platform::WindowCreateParams{"plain", {0, 0, 50, 50}, true, false}, recorder))
         GTEST_SKIP() << "no SDL video";
     SDL_Event e{};
