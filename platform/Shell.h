@@ -1,7 +1,7 @@
 #pragma once
 // Opening web addresses in the desktop's browser. Only plain http and https addresses
 // are handed on, as a single argument to the desktop's opener (no shell in between);
-// anything else is refused. GUI thread only.
+// anything else is refused. Safe from any thread.
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #pragma once
-// Records every message box shown while it lives, instead of showing it.
+// Records every message box and question shown while it lives, instead of showing it;
+// questions get the answer the test set.
 
 #include "platform/MessageBox.h"
 
@@ -16,8 +17,17 @@ public:
             std::lock_guard<std::mutex> guard(lock_);
             boxes_.push_back(box);
         });
+        previousQuestion_ = SetQuestionHandler([this](const MessageBoxText& box) {
+            std::lock_guard<std::mutex> guard(lock_);
+            questions_.push_back(box);
+            return answer_;
+        });
     }
-    ~RecordingMessageBoxes() { SetMessageBoxHandler(std::move(previous_)); }
+    ~RecordingMessageBoxes()
+    {
+        SetMessageBoxHandler(std::move(previous_));
+        SetQuestionHandler(std::move(previousQuestion_));
+    }
     RecordingMessageBoxes(const RecordingMessageBoxes&) = delete;
     RecordingMessageBoxes& operator=(const RecordingMessageBoxes&) = delete;
 
@@ -27,10 +37,25 @@ public:
         return boxes_;
     }
 
+    std::vector<MessageBoxText> Questions() const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return questions_;
+    }
+    // What questions are answered from now on (true: Yes).
+    void SetAnswer(bool yes)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        answer_ = yes;
+    }
+
 private:
     mutable std::mutex lock_;
     std::vector<MessageBoxText> boxes_;
+    std::vector<MessageBoxText> questions_;
+    bool answer_ = false;
     MessageBoxHandler previous_;
+    QuestionHandler previousQuestion_;
 };
 
 }  // namespace platform

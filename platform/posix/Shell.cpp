@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <mutex>
 #include <vector>
 
 extern char** environ;
@@ -27,11 +28,16 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 
 class XdgShell final : public Shell {
 public:
-    ~XdgShell() override { Reap(false); }
+    ~XdgShell() override
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        Reap(false);
+    }
 
 protected:
     bool Launch(const std::string& utf8Url) override
     {
+        std::lock_guard<std::mutex> guard(lock_);
         Reap(true);
         std::string program = "xdg-open";
         std::string argument = utf8Url;
@@ -56,6 +62,7 @@ private:
         children_.swap(running);
     }
 
+    std::mutex lock_;
     std::vector<pid_t> children_;
 };
 

@@ -1,0 +1,43 @@
+#pragma once
+// The program's own command line and path, and starting programs: always with an
+// argument vector and the inherited environment, never through a shell.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// The arguments main() received, without the program path (UTF-8, as the system gives
+// them). main calls it once at start; tests set what they need.
+void SetProgramArguments(std::vector<std::string> arguments);
+void SetProgramArguments(int argc, char** argv);
+// The arguments as one GBK text: joined by single blanks, an argument that holds a
+// blank wrapped in double quotes. Never the program path.
+std::string CommandLineText();
+// The running program's file (on-disk path).
+std::string ExecutablePath();
+
+struct SpawnRequest {
+    std::string program;                 // on-disk path
+    std::vector<std::string> arguments;  // GBK, without the program; passed on as UTF-8
+    // Variables set on top of the inherited environment (on-disk values).
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
+class ProcessSpawner {
+public:
+    virtual ~ProcessSpawner() = default;
+    // Starts the program; its process id, or -1 when it cannot be started.
+    virtual int64_t Spawn(const SpawnRequest& request) = 0;
+};
+
+// posix_spawn.
+ProcessSpawner& SystemSpawner();
+// Waits up to the timeout for a child this program started; true with its exit status
+// (128 + the signal when a signal ended it) once it has ended.
+bool WaitForChild(int64_t pid, std::chrono::milliseconds timeout, int& status);
+
+}  // namespace platform
