@@ -8,7 +8,10 @@
 #include "framework/util/KvlLog.h"
 #include "framework/util/KvlPath.h"
 #include "platform/Files.h"
+#include "platform/HallLink.h"
 #include "platform/IniFile.h"
+#include "platform/Process.h"
+#include "platform/Shell.h"
 #include "platform/Screen.h"
 #include "platform/ThreadQueue.h"
 
@@ -42,7 +45,7 @@ CGameAppBase* GetApp()
 
 CGameAppBase::CGameAppBase(std::string gameName, int defaultPort, int versionMajor, int versionMinor)
     : gameName_(std::move(gameName)), defaultPort_(defaultPort), versionMajor_(versionMajor),
-      versionMinor_(versionMinor)
+      versionMinor_(versionMinor), spawner_(&platform::SystemSpawner()), shell_(&platform::SystemShell())
 {
     if (g_app) {
         std::fputs("a second application object was constructed\n", stderr);
@@ -56,6 +59,13 @@ CGameAppBase::CGameAppBase(std::string gameName, int defaultPort, int versionMaj
 
 CGameAppBase::~CGameAppBase()
 {
+    JoinWebPageWorkers();
+    if (relaunchOnExit_) {
+        CGameAppBase::RelaunchGame();
+    }
+    if (hallLink_) {
+        hallLink_->Close();
+    }
     if (g_app == this) {
         g_app = nullptr;
     }
@@ -129,10 +139,6 @@ bool CGameAppBase::ConnectGameServer()
     return false;
 }
 
-void CGameAppBase::AnnounceMainWindow(uint32_t mainWindow)
-{
-    mainWindow_ = mainWindow;
-}
 
 void CGameAppBase::CloseConnection() {}
 

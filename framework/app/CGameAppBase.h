@@ -6,6 +6,7 @@
 // the game derive from it and override its virtual operations; main() constructs the
 // most derived class once the platform host exists.
 
+#include "framework/app/HallSignRequests.h"
 #include "framework/app/MatchRecords.h"
 #include "framework/app/PlayerRecord.h"
 #include "framework/app/RoomRecord.h"
@@ -14,11 +15,15 @@
 #include "rules/TableRecords.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CGameClient;
@@ -26,6 +31,11 @@ class CGameNotify;
 class CTableStateSink;
 class EngineObject;
 class GameFrameBase;
+namespace platform {
+class HallLink;
+class ProcessSpawner;
+class Shell;
+}  // namespace platform
 
 constexpr int kAppSeats = 8;
 constexpr int kAppLookerOns = 64;
@@ -110,10 +120,14 @@ public:
     virtual int IsReplayUploadOn() { return 0; }
     virtual int IsReplayFile() { return replayFile_; }
     virtual int IsRoomFlagBit18() { return (roomRecord_.flags & kRoomFlagBit18) ? 1 : 0; }
-    virtual bool RelaunchGame() { return false; }
-    virtual void StartHall() {}
+    // Starts the program again with the fields of this instance (relaunched, not
+    // looking on).
+    virtual bool RelaunchGame();
+    // Starts the hall program without arguments.
+    virtual void StartHall();
     virtual void LeaveAndClose() {}
-    virtual bool RunSelfWithArgs(const std::string&) { return false; }
+    // Starts the program again with the text as its one argument.
+    virtual bool RunSelfWithArgs(const std::string& args);
     virtual void PlayerToNetRecord(NetPlayerRecord&, const PlayerRecord&) {}
     virtual void NetToPlayerRecord(PlayerRecord&, const NetPlayerRecord&) {}
     virtual void OnTablePlayers(const uint8_t*, size_t) {}
@@ -121,7 +135,9 @@ public:
     virtual void OnTableData(const uint8_t*, size_t) {}
     virtual std::string GetPortraitDir() { return {}; }
     virtual std::string GetCharacterImageDir(int) { return {}; }
-    virtual std::string BuildSignedUrl(const std::string& url, bool) { return url; }
+    // The url; with withSign and a platform host, "uid=%d&sign=%s" appended after '?'
+    // or '&' (nothing when no sign came).
+    virtual std::string BuildSignedUrl(const std::string& url, bool withSign);
     virtual void ResetScoreHistory() {}
     // values: one per seat; answers the number of deals recorded.
     virtual int AddScoreHistory(const int32_t*) { return scoreCount_; }
@@ -151,6 +167,8 @@ public:
     bool StartCommThread();
     void StopCommThread();
     bool ConnectGameServer();
+    // mainWindow: the main window's id, which is also its GUI queue's id. Network
+    // messages go there from now on, and the hall learns it.
     void AnnounceMainWindow(uint32_t mainWindow);
     void CloseConnection();
     // The main window's root object, set by the main window once it holds one (null
@@ -160,6 +178,54 @@ public:
     // The communication thread's queue id; 0 while none runs.
     static uint32_t GetCommThreadQueue() { return commThreadQueue_.load(); }
     static void SetCommThreadQueue(uint32_t queueId) { commThreadQueue_.store(queueId); }
+
+    // ---- the hall ----
+    // Reads the hall's command line; fewer than 9 fields ask whether to start the hall
+    // and answer false. Then connects the hall link (unless one was set).
+    bool ParseHallCommandLine();
+    void SetRelaunchOnExit(int on) { relaunchOnExit_ = on ? 1 : 0; }
+    int IsRelaunchOnExit() const { return relaunchOnExit_; }
+    // Whether the hall window "is a window": the link is up.
+    bool IsHallWindow() const;
+    // The status report (kind 2, or 5 after a connection lost while playing).
+    void ReportToHall(uint32_t mainWindow);
+    bool SendUrlToHall(const std::string& url, int kind);
+    bool SendRoomSwitch(int targetRoom);
+    bool PostToHallFrame(uint32_t message, int32_t wParam, int32_t lParam);
+    // Asks the hall for a sign and waits for it; empty without a hall or an answer.
+    std::string RequestHallSign();
+    // The hall's sign answer, handed in by the wait bar (any thread).
+    bool TakeHallSignAnswer(const uint8_t* record, size_t length);
+    // Opens the page in the desktop's browser on a worker thread (http and https only),
+    // which then posts 0x8618 with its WebPageJob to the main window.
+    void OpenWebPage(const std::string& url, bool signed_);
+    // The hall's start data (kind 1, deciphered); false when it does not fit its counts
+    // or holds no matching own entry.
+    bool OnGameStartData(const uint8_t* record, size_t length);
+    bool OnMatchStartData(const uint8_t* record, size_t length);
+    // A window of this program that receives the hall's records: its frames go to the queue.
+    void RegisterHallWindow(uint32_t window, uint32_t queueId);
+    // The wait bar's window: the communication thread's queue id.
+    uint32_t GetWaitBarWindow() const { return GetCommThreadQueue(); }
+    // A host whose addresses get the sign (the room's advert and notice hosts always do).
+    void AddSignedHost(const std::string& host);
+    bool IsSignedHost(const std::string& host) const;
+    void JoinWebPageWorkers();
+    int GetRequiredMajor() const { return requiredMajor_; }
+    int GetRequiredMinor() const { return requiredMinor_; }
+    const std::map<int32_t, std::string>& GetLevelNames() const { return levelNames_; }
+    int32_t GetRoomsMode() const { return roomsMode_; }
+    const std::vector<RoomListEntry>& GetRoomsList() const { return roomsList_; }
+    const PlayerRecord& GetSeatRecord(int seat) const { return seatPlayers_[seat & 7]; }
+    const PlayerRecord& GetLookerOnRecord(int index) const { return lookerOns_[index & 63]; }
+    int GetHallValue4() const { return hallValue4_; }
+
+    // Platform services (tests replace them; the defaults are the system's).
+    void SetHallLink(std::unique_ptr<platform::HallLink> link);
+    platform::HallLink* GetHallLink() const { return hallLink_.get(); }
+    void SetSpawner(platform::ProcessSpawner* spawner) { spawner_ = spawner; }
+    void SetShell(platform::Shell* shell) { shell_ = shell; }
+    void SetSignWait(std::chrono::milliseconds wait) { signWait_ = wait; }
 
     // ---- wait text (the communication thread's wait bar) ----
     // With show, the text until the next; without, hides the bar. Nothing without a thread.
@@ -290,7 +356,18 @@ protected:
     int32_t scoreCount_ = 0;
 
 private:
+    std::string WebPageHost(const std::string& url) const;
+
     GameFrameBase* frameObject_ = nullptr;
+    std::unique_ptr<platform::HallLink> hallLink_;
+    platform::ProcessSpawner* spawner_;
+    platform::Shell* shell_;
+    HallSignRequests signRequests_;
+    std::chrono::milliseconds signWait_{6000};
+    mutable std::mutex signedHostsLock_;
+    std::vector<std::string> signedHosts_;
+    std::mutex webWorkersLock_;
+    std::vector<std::thread> webWorkers_;
     static std::atomic<uint32_t> commThreadQueue_;
 };
 

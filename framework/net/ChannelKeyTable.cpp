@@ -1,5 +1,6 @@
 #include "framework/net/ChannelKeyTable.h"
 
+#include "framework/net/HallRecordKey.h"
 #include "framework/util/KvlLog.h"
 #include "framework/util/KvlUtil.h"
 #include "platform/Files.h"
@@ -87,6 +88,11 @@ std::string ChannelKeyIniDefaultContent()
     text += "]\r\n";
     for (int i = 0; i < kChannelKeyCount; ++i)
         text += KeyName(i) + "=" + kShippedKeys[i] + "\r\n";
+    text += "; Cipher key of the records exchanged with the hall.\r\n";
+    text += "[";
+    text += kHallKeySection;
+    text += "]\r\n";
+    text += std::string(kHallRecordKeyName) + "=" + kShippedHallRecordKey + "\r\n";
     return text;
 }
 

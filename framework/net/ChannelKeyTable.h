@@ -38,7 +38,7 @@ private:
     std::vector<Entry> entries_;
 };
 
-// The ini text the project ships.
+// The ini text the project ships (with the hall record key of HallRecordKey.h).
 std::string ChannelKeyIniDefaultContent();
 // Writes the shipped ini into the program folder unless the file exists.
 bool WriteDefaultChannelKeyIni();

@@ -13,6 +13,7 @@ public:
     explicit TestGameApp(std::string gameName = "vamu") : CGameAppBase(std::move(gameName), kDefaultGamePort, 2, 0) {}
     int GetSeatCount() override { return 4; }
 
+    using CGameAppBase::disconnectedWhilePlaying_;
     using CGameAppBase::gameId_;
     using CGameAppBase::hallRoomId_;
     using CGameAppBase::hallWindow_;
@@ -25,6 +26,8 @@ public:
     using CGameAppBase::playing_;
     using CGameAppBase::relaunchOnExit_;
     using CGameAppBase::roomRecord_;
+    using CGameAppBase::roomsList_;
+    using CGameAppBase::roomsMode_;
     using CGameAppBase::seat_;
     using CGameAppBase::seatPlayers_;
     using CGameAppBase::tableRecord_;
