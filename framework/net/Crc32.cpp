@@ -1,6 +1,9 @@
 #include "framework/net/Crc32.h"
 
+#include <libdeflate.h>
+
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 uint32_t Crc32Reflect(uint32_t value, int bits)
@@ -34,8 +37,27 @@ const uint32_t* Crc32DefaultTable()
     return holder.table;
 }
 
+namespace {
+
+// Whether a table holds the standard values, so that the folded form may stand in.
+bool IsDefaultTable(const uint32_t* table, size_t count)
+{
+    const uint32_t* standard = Crc32DefaultTable();
+    if (table == standard)
+        return true;
+    // Comparing the table costs about as much as 256 table steps.
+    return count >= 1024 && std::memcmp(table, standard, sizeof(Crc32Table)) == 0;
+}
+
+}  // namespace
+
 uint32_t Crc32Update(const uint32_t* table, const uint8_t* bytes, size_t count, uint32_t value)
 {
+    if (count == 0)
+        return value;
+    // The library's function takes and gives the complemented register.
+    if (IsDefaultTable(table, count))
+        return ~libdeflate_crc32(~value, bytes, count);
     for (size_t i = 0; i < count; ++i)
         value = (value >> 8) ^ table[(value ^ bytes[i]) & 0xFF];
     return value;

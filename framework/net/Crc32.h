@@ -1,6 +1,6 @@
 #pragma once
-// CRC-32 (reflected, polynomial 0x04C11DB7: the same values as zlib's), table-driven,
-// of a buffer at once or of a buffer or a file on a worker thread with progress.
+// CRC-32 (reflected, polynomial 0x04C11DB7: the same values as zlib's), of a buffer at
+// once or of a buffer or a file on a worker thread with progress.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +16,8 @@ uint32_t Crc32Reflect(uint32_t value, int bits);
 void Crc32MakeTable(Crc32Table table);
 // A table made once for the whole process.
 const uint32_t* Crc32DefaultTable();
-// value = (value >> 8) ^ table[(value ^ byte) & 0xFF] for every byte.
+// value = (value >> 8) ^ table[(value ^ byte) & 0xFF] for every byte; with the standard
+// table the same result comes from a folding implementation many bytes at a time.
 uint32_t Crc32Update(const uint32_t* table, const uint8_t* bytes, size_t count, uint32_t value);
 // The standard CRC-32; 0 for null bytes or a count of 0.
 uint32_t Crc32(const uint32_t* table, const uint8_t* bytes, size_t count);

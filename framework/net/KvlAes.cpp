@@ -4,7 +4,9 @@
 
 #include <openssl/evp.h>
 
+#include <array>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -55,24 +57,82 @@ bool CKvlAesBlock::SetKey(const uint8_t* key, int keyBits)
     return true;
 }
 
-bool CKvlAesBlock::Run(void* context, const uint8_t in[16], uint8_t out[16])
+bool CKvlAesBlock::Run(void* context, const uint8_t* in, uint8_t* out, size_t n)
 {
-    if (!context)
+    if (!context || n % kAesBlock != 0)
         return false;
-    int written = 0;
-    return EVP_CipherUpdate(Context(context), out, &written, in, static_cast<int>(kAesBlock)) == 1 &&
-           written == static_cast<int>(kAesBlock);
+    // One update per piece; a piece stays within the library's int count.
+    constexpr size_t kPiece = size_t{1} << 30;
+    for (size_t at = 0; at < n; at += kPiece) {
+        int count = static_cast<int>(n - at < kPiece ? n - at : kPiece);
+        int written = 0;
+        if (EVP_CipherUpdate(Context(context), out + at, &written, in + at, count) != 1 || written != count)
+            return false;
+    }
+    return true;
 }
 
 bool CKvlAesBlock::EncryptBlock(const uint8_t in[16], uint8_t out[16])
 {
-    return Run(encrypt_, in, out);
+    return Run(encrypt_, in, out, kAesBlock);
 }
 
 bool CKvlAesBlock::DecryptBlock(const uint8_t in[16], uint8_t out[16])
 {
-    return Run(decrypt_, in, out);
+    return Run(decrypt_, in, out, kAesBlock);
 }
+
+bool CKvlAesBlock::EncryptBlocks(const uint8_t* in, uint8_t* out, size_t n)
+{
+    return Run(encrypt_, in, out, n);
+}
+
+bool CKvlAesBlock::DecryptBlocks(const uint8_t* in, uint8_t* out, size_t n)
+{
+    return Run(decrypt_, in, out, n);
+}
+
+namespace {
+
+// The schedules of the last keys this thread used.
+class KeyCache {
+public:
+    CKvlAesBlock* Find(const uint8_t* key, int keyBits)
+    {
+        size_t bytes = static_cast<size_t>(keyBits) / 8;
+        for (Entry& entry : entries_)
+            if (entry.block && entry.keyBits == keyBits && std::memcmp(entry.key, key, bytes) == 0)
+                return entry.block.get();
+        auto block = std::make_unique<CKvlAesBlock>();
+        if (!block->SetKey(key, keyBits))
+            return nullptr;
+        Entry& entry = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        std::memcpy(entry.key, key, bytes);
+        entry.keyBits = keyBits;
+        entry.block = std::move(block);
+        return entry.block.get();
+    }
+
+private:
+    struct Entry {
+        uint8_t key[32] = {};
+        int keyBits = 0;
+        std::unique_ptr<CKvlAesBlock> block;
+    };
+    std::array<Entry, 4> entries_;
+    size_t next_ = 0;
+};
+
+CKvlAesBlock* ScheduleFor(const uint8_t* key, int keyBits)
+{
+    if (!key || !CipherFor(keyBits))
+        return nullptr;
+    thread_local KeyCache cache;
+    return cache.Find(key, keyBits);
+}
+
+}  // namespace
 
 bool CKvlAes::Crypt(const uint8_t* key, int keyBits, const uint8_t* input, size_t n, uint8_t* output,
                     size_t& outputSize, uint32_t flags) const
@@ -84,24 +144,23 @@ bool CKvlAes::Crypt(const uint8_t* key, int keyBits, const uint8_t* input, size_
         return true;
     if (!input && n > 0)
         return false;
-    CKvlAesBlock block;
-    if (!block.SetKey(key, keyBits))
+    CKvlAesBlock* block = ScheduleFor(key, keyBits);
+    if (!block)
         return false;
     if (flags & kKvlEncode) {
-        size_t whole = n / kAesBlock;
-        for (size_t i = 0; i < whole; ++i)
-            if (!block.EncryptBlock(input + i * kAesBlock, output + i * kAesBlock))
-                return false;
+        size_t whole = n - n % kAesBlock;
+        // The rest is read before anything is written over it.
         uint8_t last[kAesBlock] = {};
-        std::memcpy(last, input + whole * kAesBlock, n % kAesBlock);
-        return block.EncryptBlock(last, output + whole * kAesBlock);
+        if (n > whole)
+            std::memcpy(last, input + whole, n - whole);
+        return (whole == 0 || block->EncryptBlocks(input, output, whole)) &&
+               block->EncryptBlock(last, output + whole);
     }
     if (flags & kKvlDecode) {
         if (n % kAesBlock != 0)
             return false;
-        for (size_t at = 0; at < n; at += kAesBlock)
-            if (!block.DecryptBlock(input + at, output + at))
-                return false;
+        if (n > 0 && !block->DecryptBlocks(input, output, n))
+            return false;
         outputSize = n;
         return true;
     }

@@ -123,11 +123,17 @@ bool CKvlCodec::CipherLayer(CKvlBuffer& buffer, int mode)
             return WrapPlain(buffer);
         if (n > kMaxLayerInput)
             return false;
-        size_t size = 0;
-        std::vector<uint8_t> payload(CKvlAes::EncipheredSize(n));
-        if (!aes_.Crypt(key_, keyBits_, buffer.GetData(), n, payload.data(), size, cipherFlags_ | kKvlEncode))
+        // Enciphered where it lies: the padding goes behind the bytes, the header in front.
+        size_t sealed = CKvlAes::EncipheredSize(n);
+        if (!buffer.Extend(sealed - n))
             return false;
-        return Replace(buffer, cipherFlags_, n, payload);
+        size_t size = 0;
+        uint8_t* p = buffer.GetData();
+        if (!aes_.Crypt(key_, keyBits_, p, n, p, size, cipherFlags_ | kKvlEncode))
+            return false;
+        uint8_t header[kKvlLayerHeaderSize];
+        PutHeader(header, cipherFlags_, n, sealed);
+        return buffer.Prepend(header, sizeof header) == sizeof header;
     }
     LayerHeader header;
     if (mode != static_cast<int>(kKvlDecode) || !OpenLayer(buffer, header))
@@ -137,10 +143,10 @@ bool CKvlCodec::CipherLayer(CKvlBuffer& buffer, int mode)
     size_t left = buffer.GetSize();
     if (header.originalSize < 0 || header.originalSize > header.payloadSize || left % kAesBlock != 0)
         return false;
-    std::vector<uint8_t> plain(left);
     size_t size = 0;
-    if (!aes_.Crypt(key_, keyBits_, buffer.GetData(), left, plain.data(), size, header.flags | kKvlDecode))
+    uint8_t* p = buffer.GetData();
+    if (!aes_.Crypt(key_, keyBits_, p, left, p, size, header.flags | kKvlDecode))
         return false;
-    buffer.Assign(plain.data(), static_cast<size_t>(header.originalSize));
+    buffer.Truncate(static_cast<size_t>(header.originalSize));
     return true;
 }

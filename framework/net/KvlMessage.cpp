@@ -46,6 +46,7 @@ int SplitChunks(const CKvlBuffer& input, CKvlBuffer& output, int maximum)
     if (maximum <= 0)
         return 0;
     size_t max = static_cast<size_t>(maximum);
+    output.Reserve(input.GetSize() + (input.GetSize() / max + 1) * 4);
     const uint8_t* p = input.GetData();
     size_t left = input.GetSize();
     int entries = 0;
@@ -65,6 +66,8 @@ int SplitChunks(const CKvlBuffer& input, CKvlBuffer& output, int maximum)
 int JoinChunks(const uint8_t* input, size_t size, CKvlBuffer& output, int maximum)
 {
     output.Clear();
+    // The joined bytes never outgrow the list.
+    output.Reserve(size);
     int entries = 0;
     size_t at = 0;
     while (size - at >= 5) {

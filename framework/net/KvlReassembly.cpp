@@ -54,9 +54,20 @@ void KvlPeerReassembly::ResetMessage()
 
 KvlPeerReassembly::Result KvlPeerReassembly::OnReceived(const uint8_t* bytes, size_t size, KvlMessageSink& sink)
 {
-    if (size > 0 && receive_.Append(bytes, size) != size)
-        return Result::ProtocolError;
-    while (receive_.GetSize() > 4) {
+    if (!bytes)
+        size = 0;
+    size_t at = 0;
+    // First the units that lie in the bytes kept from earlier reads: each takes from
+    // the new bytes only what it lacks.
+    while (receive_.GetSize() > 0) {
+        size_t held = receive_.GetSize();
+        if (held <= 4) {
+            size_t take = size - at < 5 - held ? size - at : 5 - held;
+            receive_.Append(bytes + at, take);
+            at += take;
+            if (receive_.GetSize() <= 4)
+                return Result::Ok;
+        }
         int32_t length = GetI32(receive_.GetData());
         if (length <= 0 || !UnitLengthAcceptable(length, maxChunk_)) {
             // Nothing after a broken length prefix can be framed again.
@@ -64,13 +75,37 @@ KvlPeerReassembly::Result KvlPeerReassembly::OnReceived(const uint8_t* bytes, si
             return Result::ProtocolError;
         }
         size_t unitSize = static_cast<size_t>(length) + 4;
-        if (receive_.GetSize() < unitSize)
-            break;
+        held = receive_.GetSize();
+        if (held < unitSize) {
+            size_t take = size - at < unitSize - held ? size - at : unitSize - held;
+            receive_.Append(bytes + at, take);
+            at += take;
+            if (receive_.GetSize() < unitSize)
+                return Result::Ok;
+        }
         Result result = TakeUnit(receive_.GetData(), unitSize, sink);
         receive_.Consume(unitSize);
-        if (result != Result::Ok)
+        if (result != Result::Ok) {
+            receive_.Append(bytes + at, size - at);
             return result;
+        }
     }
+    // Then the units of the new bytes, taken where they lie; only a cut-off rest is kept.
+    while (size - at > 4) {
+        int32_t length = GetI32(bytes + at);
+        if (length <= 0 || !UnitLengthAcceptable(length, maxChunk_))
+            return Result::ProtocolError;
+        size_t unitSize = static_cast<size_t>(length) + 4;
+        if (size - at < unitSize)
+            break;
+        Result result = TakeUnit(bytes + at, unitSize, sink);
+        at += unitSize;
+        if (result != Result::Ok) {
+            receive_.Append(bytes + at, size - at);
+            return result;
+        }
+    }
+    receive_.Append(bytes + at, size - at);
     return Result::Ok;
 }
 

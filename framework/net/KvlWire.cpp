@@ -75,11 +75,14 @@ bool ValidateUnit(const uint8_t* unit, size_t unitSize, int maxChunk)
         return false;
     if (GetI32(unit + 4 + 8) == 0)
         return true;
-    uint32_t kept = GetU32(unit + 4 + 12);
-    uint8_t copy[kKvlMaxUnitLength + 4];
-    if (unitSize > sizeof copy)
+    // A unit with a CRC never carries more than a whole chunk.
+    if (unitSize > kKvlMaxUnitLength + 4)
         return false;
-    std::memcpy(copy, unit, unitSize);
-    std::memset(copy + 4 + 8, 0, 8);
-    return Crc32(Crc32DefaultTable(), copy, unitSize) == kept;
+    // The CRC covers the unit with its flag and CRC words read as 0.
+    static const uint8_t zeros[8] = {};
+    const uint32_t* table = Crc32DefaultTable();
+    uint32_t value = Crc32Update(table, unit, 4 + 8, 0xFFFFFFFFu);
+    value = Crc32Update(table, zeros, sizeof zeros, value);
+    value = Crc32Update(table, unit + 4 + 16, unitSize - (4 + 16), value);
+    return ~value == GetU32(unit + 4 + 12);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -83,6 +84,28 @@ TEST_F(KvlReassemblyTest, UnitsInOneReadAndAcrossReadsAreAllTaken)
     EXPECT_EQ(sink.messages[1].record->dataLength, 9000);
     EXPECT_EQ(sink.messages[1].record->data[8999], static_cast<uint8_t>(8999 + 229501));
     EXPECT_EQ(peer.PendingBytes(), 0u);
+}
+
+TEST_F(KvlReassemblyTest, AnyReadSizeGivesTheSameMessages)
+{
+    std::vector<uint8_t> all;
+    for (int i = 0; i < 3; ++i) {
+        std::vector<uint8_t> units = Join(Message(kKvlUnitKindMessage, 10 + i, 5000 + i, 3000 + 2500 * i));
+        all.insert(all.end(), units.begin(), units.end());
+    }
+    for (size_t piece : {size_t{1}, size_t{3}, size_t{5}, size_t{61}, size_t{4096}, all.size()}) {
+        KvlPeerReassembly fresh(41, 3, KvlCodecParams{}, kKvlMaxChunk);
+        RecordingSink got;
+        for (size_t at = 0; at < all.size(); at += piece)
+            ASSERT_EQ(fresh.OnReceived(all.data() + at, std::min(piece, all.size() - at), got), Result::Ok) << piece;
+        ASSERT_EQ(got.messages.size(), 3u) << piece;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(got.messages[i].record->header.Id(), 5000 + i);
+            ASSERT_EQ(got.messages[i].record->dataLength, 3000 + 2500 * i);
+            EXPECT_EQ(got.messages[i].record->data[2999], static_cast<uint8_t>(2999 + 5000 + i)) << piece;
+        }
+        EXPECT_EQ(fresh.PendingBytes(), 0u);
+    }
 }
 
 TEST_F(KvlReassemblyTest, OutOfOrderMessageChunksAreDroppedSilently)

@@ -70,4 +70,64 @@ TEST(KvlBuffer, AppendPrependConsumeAndReadFront)
     EXPECT_EQ(buffer.GetSize(), 0u);
 }
 
+TEST(KvlBuffer, AppendsGrowGeometricallyAndReserveStaysExact)
+{
+    CKvlBuffer buffer;
+    std::string chunk(1000, 'c');
+    size_t grown = 0;
+    size_t last = 0;
+    for (int i = 0; i < 1000; ++i) {
+        buffer.Append(chunk.data(), chunk.size());
+        if (buffer.GetCapacity() != last) {
+            EXPECT_EQ(buffer.GetCapacity() % CKvlBuffer::kStep, 0u);
+            EXPECT_GE(buffer.GetCapacity(), 2 * last);
+            last = buffer.GetCapacity();
+            ++grown;
+        }
+    }
+    EXPECT_EQ(buffer.GetSize(), 1000u * 1000u);
+    EXPECT_LE(grown, 12u);
+    EXPECT_EQ(buffer.GetData(999999)[0], 'c');
+
+    CKvlBuffer exact;
+    EXPECT_TRUE(exact.Reserve(5000));
+    EXPECT_EQ(exact.GetCapacity(), 5120u);
+    EXPECT_TRUE(exact.Reserve(5121));
+    EXPECT_EQ(exact.GetCapacity(), 6144u);
+}
+
+TEST(KvlBuffer, DroppedFrontIsReusedWithoutLosingBytes)
+{
+    CKvlBuffer buffer;
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        std::string piece = std::to_string(i) + ",";
+        buffer.Append(piece.data(), piece.size());
+        text += piece;
+        if (i % 3 == 2) {
+            buffer.Consume(5);
+            text.erase(0, 5);
+        }
+    }
+    EXPECT_EQ(Content(buffer), text);
+    EXPECT_LE(buffer.GetCapacity(), 16384u);
+
+    // A header in front, padding behind, then the first bytes kept.
+    CKvlBuffer layered;
+    layered.Append("payload", 7);
+    uint8_t* tail = layered.Extend(3);
+    ASSERT_NE(tail, nullptr);
+    std::memcpy(tail, "xyz", 3);
+    EXPECT_EQ(layered.Prepend("HEAD", 4), 4u);
+    EXPECT_EQ(layered.Prepend("H2", 2), 2u);
+    EXPECT_EQ(Content(layered), "H2HEADpayloadxyz");
+    layered.Consume(6);
+    layered.Truncate(7);
+    EXPECT_EQ(Content(layered), "payload");
+    layered.Truncate(100);
+    EXPECT_EQ(Content(layered), "payload");
+    EXPECT_EQ(layered.Extend(SIZE_MAX), nullptr);
+    EXPECT_EQ(Content(layered), "payload");
+}
+
 }  // namespace
