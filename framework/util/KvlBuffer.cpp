@@ -5,6 +5,7 @@
 
 namespace {
 
+constexpr size_t kFrontRoom = 64;
 constexpr size_t kMaxSize = std::numeric_limits<size_t>::max() - (CKvlBuffer::kStep - 1);
 
 size_t RoundUp(size_t n)
@@ -109,7 +110,7 @@ size_t CKvlBuffer::Prepend(const void* bytes, size_t n)
         return 0;
     if (head_ < n) {
         // Leave the next header's room in front as well.
-        size_t room = n + 64;
+        size_t room = n + kFrontRoom;
         size_t needed = room > kMaxSize - size_ ? size_ + n : size_ + room;
         size_t capacity = needed <= capacity_ ? capacity_ : RoundUp(needed);
         Relocate(capacity, needed - size_);
@@ -155,6 +156,7 @@ size_t CKvlBuffer::ReadFront(void* out, size_t n)
 void CKvlBuffer::Assign(const void* bytes, size_t n)
 {
     size_ = 0;
-    head_ = 0;
+    // Room for a few headers in front when the storage has it.
+    head_ = n <= capacity_ && capacity_ - n >= kFrontRoom ? kFrontRoom : 0;
     Append(bytes, n);
 }

@@ -43,7 +43,8 @@ public:
     // n is too large to round.
     bool Reserve(size_t n);
 
-    // Replaces the content.
+    // Replaces the content (leaving room for a few headers in front when the storage
+    // has it).
     void Assign(const void* bytes, size_t n);
 
 private:
