@@ -1,8 +1,8 @@
 #pragma once
 // Shows the engine's finished picture in the host window. The presenter keeps one bitmap
-// of the window's size in the screen's pixel layout; the paint module replaces it whole
-// after each rendered frame, marks the changed rectangles for repainting, and copies the
-// bitmap to the window when the window paints. GUI thread only.
+// of the window's size in the screen's pixel layout; the paint module replaces the
+// rectangles that changed after each rendered frame, marks them for repainting, and the
+// bitmap is copied to the window when the window paints. GUI thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +37,10 @@ public:
     // Replaces the bitmap's pixels with `length` bytes in the screen's layout; fewer bytes
     // than the bitmap holds change only its start. False without a bitmap.
     virtual bool SetBitmapBits(const void* bits, size_t length) = 0;
+    // Replaces the pixels of the given rectangles (cut to the bitmap) with those at the
+    // same places of `frame`, a whole picture of the bitmap's size and layout; the rest
+    // of the bitmap keeps its pixels. False without a bitmap.
+    virtual bool SetBitmapRects(const void* frame, const PresentRect* rectangles, size_t count) = 0;
     // Marks a rectangle of the window as needing a repaint (no erase).
     virtual void Invalidate(const PresentRect& rectangle) = 0;
     // True while some rectangle is marked; the window host then paints.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -54,7 +55,6 @@ int GdiPaintModule::Init()
 void GdiPaintModule::FreeBuffers()
 {
     baseLayer_ = {};
-    composition_ = {};
     frameBuffer_ = {};
     converted_ = {};
 }
@@ -88,7 +88,6 @@ void GdiPaintModule::SetSize(int width, int height)
     const size_t pixels = size_t(width) * size_t(height);
     baseLayer_.assign(pixels, 0);
     frameBuffer_.assign(pixels, 0);
-    composition_.assign(pixels, 0);
     const int bytesPerPixel = GetScreenDepth() / 8;
     if (bytesPerPixel != 4 && bytesPerPixel > 0)
         converted_.assign(pixels * size_t(bytesPerPixel), 0);
@@ -151,6 +150,40 @@ void GdiPaintModule::CopyRect(EngineRect& r, const uint32_t* source, uint32_t* d
     }
 }
 
+std::vector<EngineRect> GdiPaintModule::DisjointRects(const EngineRect* rectangles, int32_t count)
+{
+    std::vector<EngineRect> pieces;
+    std::vector<EngineRect> left;
+    for (int32_t i = 0; i < count; ++i) {
+        const EngineRect& r = rectangles[i];
+        if (r.right <= r.left || r.bottom <= r.top)
+            continue;
+        // What the earlier pieces do not cover yet, in at most four bands each.
+        std::vector<EngineRect> rest{r};
+        for (const EngineRect& p : pieces) {
+            left.clear();
+            for (const EngineRect& q : rest) {
+                if (q.right <= p.left || p.right <= q.left || q.bottom <= p.top || p.bottom <= q.top) {
+                    left.push_back(q);
+                    continue;
+                }
+                if (q.top < p.top)
+                    left.push_back(EngineRect{q.left, q.top, q.right, p.top});
+                if (p.bottom < q.bottom)
+                    left.push_back(EngineRect{q.left, p.bottom, q.right, q.bottom});
+                const int32_t top = std::max(q.top, p.top), bottom = std::min(q.bottom, p.bottom);
+                if (q.left < p.left)
+                    left.push_back(EngineRect{q.left, top, p.left, bottom});
+                if (p.right < q.right)
+                    left.push_back(EngineRect{p.right, top, q.right, bottom});
+            }
+            rest.swap(left);
+        }
+        pieces.insert(pieces.end(), rest.begin(), rest.end());
+    }
+    return pieces;
+}
+
 void GdiPaintModule::RenderDrawList(DrawList* list)
 {
     if (list == nullptr)
@@ -158,18 +191,23 @@ void GdiPaintModule::RenderDrawList(DrawList* list)
     SetViewCentre(list->viewCentreX, list->viewCentreY);
     const int32_t count = list->rectangles ? std::max(list->rectangleCount, 0) : 0;
     for (int32_t i = 0; i < count; ++i)
-        CopyRect(list->rectangles[i], baseLayer_.data(), composition_.data());
-    if (!composition_.empty())
+        CopyRect(list->rectangles[i], nullptr, nullptr);  // cut to the surface
+    pieces_ = DisjointRects(list->rectangles, count);
+    for (EngineRect& piece : pieces_)
+        CopyRect(piece, baseLayer_.data(), frameBuffer_.data());
+    if (!frameBuffer_.empty() && !pieces_.empty()) {
+        drawingFrame_ = true;
         for (DrawNode* node = list->firstNode; node; node = node->next)
             DrawObject(node, node->drawable);
-    for (int32_t i = 0; i < count; ++i)
-        CopyRect(list->rectangles[i], composition_.data(), frameBuffer_.data());
-    UploadFrame();
+        drawingFrame_ = false;
+    }
+    UploadRects(pieces_);
     for (int32_t i = 0; i < count; ++i) {
         const EngineRect& r = list->rectangles[i];
         if (r.right > r.left && r.bottom > r.top)
             presenter_.Invalidate(platform::PresentRect{r.left, r.top, r.right, r.bottom});
     }
+    pieces_.clear();
     FreeDrawList(list);
 }
 
@@ -211,49 +249,71 @@ SpriteDrawRecord GdiPaintModule::BuildSpriteDrawRecord(const DrawNode& node, int
 
 void GdiPaintModule::PaintNode(DrawNode* node, ImageHandle* drawable)
 {
-    if (node == nullptr || drawable == nullptr || composition_.empty())
+    if (node == nullptr || drawable == nullptr || frameBuffer_.empty())
         return;
-    const SpriteSurface surface = SurfaceOf(composition_);
+    const SpriteSurface surface = SurfaceOf(frameBuffer_);
     ImageFrameInfo info;
     drawable->GetFrameInfo(&info);
     const ImageRecord* record = drawable->GetRecord();
     if (record == nullptr)
         return;
     SpriteDrawRecord draw = BuildSpriteDrawRecord(*node, surface.width, surface.height);
-    DrawSprite(surface, draw, *record, info.originX,
-               ClampToInt32(int64_t{info.originY} + int64_t{info.frame} * record->height), info.width, info.height,
-               node->geometry.alpha, info.matteColour);
+    const int sourceY = ClampToInt32(int64_t{info.originY} + int64_t{info.frame} * record->height);
+    if (!drawingFrame_) {
+        DrawSprite(surface, draw, *record, info.originX, sourceY, info.width, info.height, node->geometry.alpha,
+                   info.matteColour);
+        return;
+    }
+    // Whatever the angle, the sprite stays within half its width plus half its height of
+    // its centre (a pixel more for rounding).
+    const int64_t reach = (std::abs(int64_t{draw.width}) + std::abs(int64_t{draw.height})) / 2 + 2;
+    const int64_t left = int64_t{draw.centreX} - reach, right = int64_t{draw.centreX} + reach;
+    const int64_t top = int64_t{draw.centreY} - reach, bottom = int64_t{draw.centreY} + reach;
+    for (const EngineRect& piece : pieces_) {
+        if (right <= piece.left || piece.right <= left || bottom <= piece.top || piece.bottom <= top)
+            continue;
+        DrawSpriteClipped(surface, SpriteRect{piece.left, piece.top, piece.right, piece.bottom}, draw, *record,
+                          info.originX, sourceY, info.width, info.height, node->geometry.alpha, info.matteColour);
+    }
 }
 
-void GdiPaintModule::UploadFrame()
+void GdiPaintModule::UploadRects(const std::vector<EngineRect>& rectangles)
 {
-    const size_t pixels = frameBuffer_.size();
+    std::vector<platform::PresentRect> marks;
+    marks.reserve(rectangles.size());
+    for (const EngineRect& r : rectangles)
+        marks.push_back(platform::PresentRect{r.left, r.top, r.right, r.bottom});
+    const size_t width = size_t(GetWidth());
     switch (GetScreenDepth()) {
     case 32:
-        presenter_.SetBitmapBits(frameBuffer_.data(), pixels * 4);
+        presenter_.SetBitmapRects(frameBuffer_.data(), marks.data(), marks.size());
         return;
     case 24:
-        converted_.resize(pixels * 3);
-        for (size_t i = 0; i < pixels; ++i) {
-            const uint32_t p = frameBuffer_[i];
-            converted_[i * 3] = static_cast<uint8_t>(p);
-            converted_[i * 3 + 1] = static_cast<uint8_t>(p >> 8);
-            converted_[i * 3 + 2] = static_cast<uint8_t>(p >> 16);
-        }
-        presenter_.SetBitmapBits(converted_.data(), pixels * 3);
+        converted_.resize(frameBuffer_.size() * 3);
+        for (const EngineRect& r : rectangles)
+            for (int32_t y = r.top; y < r.bottom; ++y)
+                for (size_t i = size_t(y) * width + size_t(r.left), end = i + size_t(r.right - r.left); i < end; ++i) {
+                    const uint32_t p = frameBuffer_[i];
+                    converted_[i * 3] = static_cast<uint8_t>(p);
+                    converted_[i * 3 + 1] = static_cast<uint8_t>(p >> 8);
+                    converted_[i * 3 + 2] = static_cast<uint8_t>(p >> 16);
+                }
+        presenter_.SetBitmapRects(converted_.data(), marks.data(), marks.size());
         return;
     case 16:
-        converted_.resize(pixels * 2);
-        for (size_t i = 0; i < pixels; ++i) {
-            const uint32_t p = frameBuffer_[i];
-            const uint32_t blue = p & 0xFF;
-            const uint32_t green = (p >> 8) & 0xFF;
-            const uint32_t red = (p >> 16) & 0xFF;
-            const uint16_t word = static_cast<uint16_t>((blue >> 3) | (green >> 2) << 5 | (red >> 3) << 11);
-            converted_[i * 2] = static_cast<uint8_t>(word);
-            converted_[i * 2 + 1] = static_cast<uint8_t>(word >> 8);
-        }
-        presenter_.SetBitmapBits(converted_.data(), pixels * 2);
+        converted_.resize(frameBuffer_.size() * 2);
+        for (const EngineRect& r : rectangles)
+            for (int32_t y = r.top; y < r.bottom; ++y)
+                for (size_t i = size_t(y) * width + size_t(r.left), end = i + size_t(r.right - r.left); i < end; ++i) {
+                    const uint32_t p = frameBuffer_[i];
+                    const uint32_t blue = p & 0xFF;
+                    const uint32_t green = (p >> 8) & 0xFF;
+                    const uint32_t red = (p >> 16) & 0xFF;
+                    const uint16_t word = static_cast<uint16_t>((blue >> 3) | (green >> 2) << 5 | (red >> 3) << 11);
+                    converted_[i * 2] = static_cast<uint8_t>(word);
+                    converted_[i * 2 + 1] = static_cast<uint8_t>(word >> 8);
+                }
+        presenter_.SetBitmapRects(converted_.data(), marks.data(), marks.size());
         return;
     default:
         if (SendEngineMessage(CORVANE_MODULE_NOTICE, CORVANE_NOTICE_BAD_SCREEN_DEPTH, 0, 0) == 0 && !depthReported_) {

@@ -1,10 +1,10 @@
 #pragma once
 // The paint module the host window loads: it keeps the whole client area in memory as
-// 32-bit pixels (a base layer under every scene object, a composition buffer in which
-// each frame's dirty rectangles are rebuilt, the finished frame buffer), converts the
-// finished picture to the screen's depth, hands it to the presenter's bitmap, invalidates
-// the changed rectangles and presents the whole bitmap when the window paints. All pixel
-// work is done by the sprite blitter.
+// 32-bit pixels (a base layer under every scene object and the finished frame buffer).
+// Each frame rebuilds only the dirty rectangles of the frame buffer: the base layer's
+// pixels there, then every node that reaches them, drawn only inside them. Those
+// rectangles alone are converted to the screen's depth, handed to the presenter's bitmap
+// and invalidated. All pixel work is done by the sprite blitter.
 
 #include "engine/paint/PaintModule.h"
 #include "engine/paint/SpriteBlitter.h"
@@ -27,8 +27,8 @@ public:
     int32_t OnMessage(uint32_t type, uintptr_t data, uint32_t extra) override;
     // Rebuilds every buffer zeroed and a new bitmap; the same size keeps everything.
     void SetSize(int width, int height) override;
-    // One frame: the dirty rectangles from the base layer, every node over them, the
-    // rectangles into the frame buffer, the upload and the invalidation; frees the list.
+    // One frame: the dirty rectangles (cut to the surface) from the base layer into the
+    // frame buffer, every node over them, their upload and invalidation; frees the list.
     void RenderDrawList(DrawList* drawList) override;
     // Skips a missing drawable, a stale one that cannot be refreshed and a suppressed one.
     void DrawObject(DrawNode* node, ImageHandle* drawable) override;
@@ -41,12 +41,14 @@ public:
     void CopyRecord(ImageRecord* destination, const ImageRecord* source) override;
     void FreeRecordData(ImageRecord* record) override;
 
+    // Draws the node into the frame buffer inside the current frame's dirty rectangles
+    // (the whole surface outside a frame).
     virtual void PaintNode(DrawNode* node, ImageHandle* drawable);
     // Copies the whole bitmap to the target (null: the window); 1 when it was copied.
     virtual int Present(void* target);
-    // The frame buffer into the bitmap in the screen's depth; notice 1006 for a depth
-    // other than 32, 24 or 16.
-    virtual void UploadFrame();
+    // The frame buffer's pixels inside the rectangles into the bitmap in the screen's
+    // depth; notice 1006 for a depth other than 32, 24 or 16.
+    virtual void UploadRects(const std::vector<EngineRect>& rectangles);
 
     // The blitter's record for a node, for a surface of the given size with the view
     // centre of the last draw list.
@@ -54,9 +56,11 @@ public:
     // Cuts the rectangle in place to the surface (an empty rectangle stays inside it),
     // then copies its rows from source to destination.
     void CopyRect(EngineRect& rectangle, const uint32_t* source, uint32_t* destination) const;
+    // Rectangles covering the same pixels as the given ones, none overlapping another,
+    // empty ones left out.
+    static std::vector<EngineRect> DisjointRects(const EngineRect* rectangles, int32_t count);
 
     const uint32_t* GetBaseLayer() const { return baseLayer_.data(); }
-    const uint32_t* GetCompositionBuffer() const { return composition_.data(); }
     const uint32_t* GetFrameBuffer() const { return frameBuffer_.data(); }
     const std::vector<uint8_t>& GetConvertedBuffer() const { return converted_; }
 
@@ -66,8 +70,9 @@ private:
 
     platform::Presenter& presenter_;
     std::vector<uint32_t> baseLayer_;
-    std::vector<uint32_t> composition_;
     std::vector<uint32_t> frameBuffer_;
     std::vector<uint8_t> converted_;
+    std::vector<EngineRect> pieces_;  // the dirty rectangles of the frame being drawn
+    bool drawingFrame_ = false;
     bool depthReported_ = false;
 };

@@ -305,6 +305,14 @@ void BlendPixel(uint32_t* destination, uint32_t source, uint8_t g)
 void DrawSprite(const SpriteSurface& surface, SpriteDrawRecord& drawRecord, ImageRecord image, int sourceX,
                 int sourceY, int sourceWidth, int sourceHeight, double globalAlpha, uint32_t matteColour)
 {
+    DrawSpriteClipped(surface, SpriteRect{0, 0, surface.width, surface.height}, drawRecord, image, sourceX, sourceY,
+                      sourceWidth, sourceHeight, globalAlpha, matteColour);
+}
+
+void DrawSpriteClipped(const SpriteSurface& surface, const SpriteRect& limit, SpriteDrawRecord& drawRecord,
+                       ImageRecord image, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                       double globalAlpha, uint32_t matteColour)
+{
     if (!surface.pixels || surface.width <= 0 || surface.height <= 0 || !image.pixels || image.width == 0)
         return;
     if (!std::isfinite(drawRecord.angle))
@@ -405,6 +413,12 @@ void DrawSprite(const SpriteSurface& surface, SpriteDrawRecord& drawRecord, Imag
     job.destStride = surface.width;
     job.clip = (drawRecord.flags & OBJ_FLAG_CLIP) ? ClipRectOf(surface, drawRecord)
                                                    : SpriteRect{0, 0, surface.width, surface.height};
+    job.clip.left = std::max(job.clip.left, limit.left);
+    job.clip.top = std::max(job.clip.top, limit.top);
+    job.clip.right = std::min(job.clip.right, limit.right);
+    job.clip.bottom = std::min(job.clip.bottom, limit.bottom);
+    if (job.clip.left >= job.clip.right || job.clip.top >= job.clip.bottom)
+        job.clip = SpriteRect{0, 0, 0, 0};
 
     // Global alpha clamped to 0..1 before it becomes a byte; the matte colour split.
     const double g = globalAlpha > 0.0 ? std::min(globalAlpha, 1.0) : 0.0;

@@ -61,6 +61,12 @@ struct SpriteDrawRecord {
 void DrawSprite(const SpriteSurface& surface, SpriteDrawRecord& drawRecord, ImageRecord image, int sourceX,
                 int sourceY, int sourceWidth, int sourceHeight, double globalAlpha, uint32_t matteColour);
 
+// The same, touching only the pixels inside `limit` (cut to the surface); each pixel
+// there comes out exactly as DrawSprite makes it.
+void DrawSpriteClipped(const SpriteSurface& surface, const SpriteRect& limit, SpriteDrawRecord& drawRecord,
+                       ImageRecord image, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                       double globalAlpha, uint32_t matteColour);
+
 // The destination rectangle a sprite can touch (fills in a missing half diagonal for
 // turned sprites).
 SpriteRect GetSpriteBounds(SpriteDrawRecord& drawRecord);

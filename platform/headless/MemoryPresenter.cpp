@@ -14,6 +14,8 @@ bool MemoryPresenter::CreateBitmap(int width, int height)
     height_ = height;
     bitmap_.assign(size_t(width) * size_t(height) * size_t(BytesPerPixel()), 0);
     hasBitmap_ = true;
+    wholeChanged_ = true;
+    changed_.clear();
     ++bitmapsCreated_;
     return true;
 }
@@ -31,6 +33,50 @@ bool MemoryPresenter::SetBitmapBits(const void* bits, size_t length)
     if (!hasBitmap_ || bits == nullptr)
         return false;
     std::memcpy(bitmap_.data(), bits, std::min(length, bitmap_.size()));
+    copiedPixels_ += size_t(width_) * size_t(height_);
+    wholeChanged_ = true;
+    ++uploads_;
+    return true;
+}
+
+namespace {
+
+// The rectangle cut to a width x height bitmap; false when nothing remains.
+bool CutRect(const PresentRect& r, int width, int height, PresentRect& out)
+{
+    out.left = std::clamp(r.left, 0, width);
+    out.top = std::clamp(r.top, 0, height);
+    out.right = std::clamp(r.right, out.left, width);
+    out.bottom = std::clamp(r.bottom, out.top, height);
+    return out.right > out.left && out.bottom > out.top;
+}
+
+// Copies the rows of a rectangle between two pictures of the same layout.
+void CopyRows(const uint8_t* from, uint8_t* to, const PresentRect& r, size_t pitch, size_t bytesPerPixel)
+{
+    const size_t span = size_t(r.right - r.left) * bytesPerPixel;
+    for (int32_t row = r.top; row < r.bottom; ++row) {
+        const size_t at = size_t(row) * pitch + size_t(r.left) * bytesPerPixel;
+        std::memcpy(to + at, from + at, span);
+    }
+}
+
+}  // namespace
+
+bool MemoryPresenter::SetBitmapRects(const void* frame, const PresentRect* rectangles, size_t count)
+{
+    if (!hasBitmap_ || frame == nullptr || (rectangles == nullptr && count > 0))
+        return false;
+    const size_t bpp = size_t(BytesPerPixel());
+    const size_t pitch = size_t(width_) * bpp;
+    for (size_t i = 0; i < count; ++i) {
+        PresentRect r;
+        if (!CutRect(rectangles[i], width_, height_, r))
+            continue;
+        CopyRows(static_cast<const uint8_t*>(frame), bitmap_.data(), r, pitch, bpp);
+        copiedPixels_ += size_t(r.right - r.left) * size_t(r.bottom - r.top);
+        changed_.push_back(r);
+    }
     ++uploads_;
     return true;
 }
@@ -47,7 +93,18 @@ bool MemoryPresenter::Present(void* target)
     pending_.clear();
     if (!hasBitmap_)
         return false;
-    screen_ = bitmap_;
+    if (wholeChanged_ || screen_.size() != bitmap_.size()) {
+        screen_ = bitmap_;
+        copiedPixels_ += size_t(width_) * size_t(height_);
+    } else {
+        const size_t bpp = size_t(BytesPerPixel());
+        for (const PresentRect& r : changed_) {
+            CopyRows(bitmap_.data(), screen_.data(), r, size_t(width_) * bpp, bpp);
+            copiedPixels_ += size_t(r.right - r.left) * size_t(r.bottom - r.top);
+        }
+    }
+    wholeChanged_ = false;
+    changed_.clear();
     ++presents_;
     return true;
 }
@@ -70,6 +127,7 @@ void MemoryPresenter::ClearRecord()
     uploads_ = 0;
     presents_ = 0;
     bitmapsCreated_ = 0;
+    copiedPixels_ = 0;
 }
 
 }  // namespace platform

@@ -18,8 +18,11 @@ public:
     void DeleteBitmap() override;
     bool HasBitmap() const override { return hasBitmap_; }
     bool SetBitmapBits(const void* bits, size_t length) override;
+    bool SetBitmapRects(const void* frame, const PresentRect* rectangles, size_t count) override;
     void Invalidate(const PresentRect& rectangle) override;
     bool NeedsRepaint() const override { return !pending_.empty(); }
+    // Copies what changed since the last Present (the whole bitmap after a whole
+    // upload or a new bitmap), so the screen then equals the bitmap.
     bool Present(void* target) override;
 
     void SetScreenDepth(int bits) { depth_ = bits; }
@@ -31,6 +34,8 @@ public:
     const std::vector<uint8_t>& Screen() const { return screen_; }
     // The 32-bit screen pixel at (x, y), 0 outside; meaningful for depth 32.
     uint32_t ScreenPixel(int x, int y) const;
+    // Pixels copied by uploads and presents since the last ClearRecord.
+    size_t CopiedPixels() const { return copiedPixels_; }
     // Every rectangle invalidated since the last ClearRecord, in order.
     const std::vector<PresentRect>& Invalidated() const { return invalidated_; }
     int BitmapsCreated() const { return bitmapsCreated_; }
@@ -48,9 +53,12 @@ private:
     std::vector<uint8_t> screen_;
     std::vector<PresentRect> invalidated_;
     std::vector<PresentRect> pending_;
+    std::vector<PresentRect> changed_;  // uploaded rectangles not yet presented
+    bool wholeChanged_ = true;
     int bitmapsCreated_ = 0;
     int uploads_ = 0;
     int presents_ = 0;
+    size_t copiedPixels_ = 0;
     void* lastTarget_ = nullptr;
 };
 

@@ -79,6 +79,33 @@ public:
         return SDL_UpdateTexture(texture_, nullptr, bits, int(pitch)) == 0;
     }
 
+    bool SetBitmapRects(const void* frame, const PresentRect* rectangles, size_t count) override
+    {
+        if (texture_ == nullptr || frame == nullptr || (rectangles == nullptr && count > 0))
+            return false;
+        const size_t bpp = size_t(depth_ / 8);
+        const size_t pitch = size_t(width_) * bpp;
+        const uint8_t* from = static_cast<const uint8_t*>(frame);
+        bool ok = true;
+        for (size_t i = 0; i < count; ++i) {
+            const PresentRect& r = rectangles[i];
+            const int left = std::clamp(r.left, 0, width_), top = std::clamp(r.top, 0, height_);
+            const int right = std::clamp(r.right, left, width_), bottom = std::clamp(r.bottom, top, height_);
+            if (right <= left || bottom <= top)
+                continue;
+            const size_t span = size_t(right - left) * bpp;
+            for (int row = top; row < bottom; ++row) {
+                const size_t at = size_t(row) * pitch + size_t(left) * bpp;
+                std::copy_n(from + at, span, mirror_.begin() + std::ptrdiff_t(at));
+            }
+            // Only the rectangle goes to the texture.
+            const SDL_Rect area{left, top, right - left, bottom - top};
+            const size_t first = size_t(top) * pitch + size_t(left) * bpp;
+            ok = SDL_UpdateTexture(texture_, &area, mirror_.data() + first, int(pitch)) == 0 && ok;
+        }
+        return ok;
+    }
+
     void Invalidate(const PresentRect& rectangle) override
     {
         if (rectangle.right > rectangle.left && rectangle.bottom > rectangle.top)

@@ -140,8 +140,7 @@ TEST_F(GdiPaintModuleTest, OnlyDirtyRectanglesReachTheFrameAndAreInvalidatedClam
     EXPECT_EQ(Frame(13, 13), kRed);
     EXPECT_EQ(Frame(14, 14), kGrey);
     EXPECT_EQ(Frame(20, 20), 0u) << "outside every dirty rectangle";
-    // The second sprite was drawn into the composition buffer but not into the frame.
-    EXPECT_EQ(paint->GetCompositionBuffer()[80 * 100 + 80], kRed);
+    // The second sprite lies outside every dirty rectangle: it is not drawn at all.
     EXPECT_EQ(Frame(80, 80), 0u);
 
     // The bitmap holds the whole frame; presenting shows it.
@@ -154,6 +153,56 @@ TEST_F(GdiPaintModuleTest, OnlyDirtyRectanglesReachTheFrameAndAreInvalidatedClam
     EXPECT_EQ(presenter.ScreenPixel(12, 12), kRed);
     EXPECT_EQ(presenter.ScreenPixel(5, 5), kGrey);
     EXPECT_EQ(presenter.ScreenPixel(50, 50), 0u);
+}
+
+TEST_F(GdiPaintModuleTest, OverlappingRectanglesGiveTheWholeSceneInsideThemAndUploadOnlyThem)
+{
+    Load();
+    paint->Clear(0x00404040);
+    Render({{0, 0, 100, 100}}, {});
+    ImageHandle sprite;
+    AddRedImage("card", 10, 14, &sprite);
+    std::vector<std::pair<GeometryBlock, ImageHandle*>> nodes = {
+        {At(30, 30, 10, 14), &sprite}, {At(34, 36, 12, 12), &sprite}, {At(60, 40, 10, 14), &sprite},
+        {At(85, 85, 10, 14), &sprite}};
+    nodes[0].first.alpha = 0.5;  // drawn twice, an overlap would show
+    nodes[1].first.angle = 30;
+    nodes[1].first.alpha = 0.6;
+    nodes[2].first.flags = OBJ_FLAG_SMOOTH_SCALE;
+    nodes[2].first.width = 17;
+    const std::vector<EngineRect> rects = {{20, 20, 40, 40}, {30, 30, 50, 50}, {25, 10, 35, 60}, {55, 30, 70, 60}};
+
+    // The same scene drawn whole over the whole surface.
+    std::vector<uint32_t> whole(100 * 100, kGrey);
+    const SpriteSurface surface{whole.data(), 100, 100, 4, kNoColour};
+    for (auto& [g, handle] : nodes) {
+        DrawNode node{g, handle, nullptr};
+        SpriteDrawRecord draw = paint->BuildSpriteDrawRecord(node, 100, 100);
+        ImageFrameInfo info;
+        handle->GetFrameInfo(&info);
+        DrawSprite(surface, draw, *handle->GetRecord(), info.originX, info.originY, info.width, info.height, g.alpha,
+                   info.matteColour);
+    }
+
+    presenter.ClearRecord();
+    Render(rects, nodes);
+    size_t inside = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            bool dirty = false;
+            for (const EngineRect& r : rects)
+                dirty |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            inside += dirty ? 1 : 0;
+            ASSERT_EQ(Frame(x, y), dirty ? whole[size_t(y * 100 + x)] : kGrey) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(presenter.Uploads(), 1);
+    EXPECT_EQ(presenter.CopiedPixels(), inside) << "each dirty pixel uploaded once, nothing else";
+    EXPECT_EQ(presenter.Invalidated().size(), rects.size());
+    EXPECT_EQ(presenter.Bitmap().size(), 100u * 100u * 4u);
+    EXPECT_EQ(std::memcmp(presenter.Bitmap().data(), paint->GetFrameBuffer(), presenter.Bitmap().size()), 0);
+    EXPECT_NE(Frame(30, 30), kGrey);
+    EXPECT_NE(Frame(36, 36), kGrey);
 }
 
 TEST_F(GdiPaintModuleTest, RectanglesOutsideTheSurfaceCopyNothing)

@@ -641,6 +641,36 @@ TEST(SpriteBlitterTest, EveryInnerLoopDrawsItsGoldenScene)
         WritePng(testing::TempDir() + "sprite_blitter_scenes.png", sheetW, sheetH, sheet);
 }
 
+TEST(SpriteBlitterTest, EveryGoldenSceneDrawnInPiecesGivesTheWholeScene)
+{
+    // Uneven pieces, crossing the sprite's edges, its centre and the alpha bands; each is
+    // drawn on its own, as the paint module draws a dirty rectangle.
+    const int xs[] = {0, 5, 23, 31, 49, kSceneW};
+    const int ys[] = {0, 11, 26, 27, kSceneH};
+    for (const SceneCase& sc : kScenes) {
+        const Canvas whole = RenderScene(sc);
+        Canvas pieces = Background();
+        const TestImage img = SceneImage(sc.kind);
+        for (size_t i = 0; i + 1 < std::size(xs); ++i) {
+            for (size_t j = 0; j + 1 < std::size(ys); ++j) {
+                SpriteDrawRecord r = Placed(30, 26, sc.w ? sc.w : kSpriteW, sc.h ? sc.h : kSpriteH, sc.angle, sc.flags);
+                DrawSpriteClipped(pieces.Surface(), SpriteRect{xs[i], ys[j], xs[i + 1], ys[j + 1]}, r, img.record, 0, 0,
+                                  img.record.width, img.record.height, sc.alpha, sc.matte);
+            }
+        }
+        EXPECT_EQ(Crc(pieces.px), sc.crc) << sc.name;
+        EXPECT_EQ(pieces.px, whole.px) << sc.name;
+    }
+    // A limit outside the surface or empty touches nothing.
+    Canvas untouched = Background();
+    const TestImage img = SceneImage(2);
+    for (const SpriteRect& limit : {SpriteRect{-50, -50, 0, 80}, SpriteRect{10, 10, 10, 40}, SpriteRect{80, 0, 200, 56}}) {
+        SpriteDrawRecord r = Placed(30, 26, kSpriteW, kSpriteH);
+        DrawSpriteClipped(untouched.Surface(), limit, r, img.record, 0, 0, kSpriteW, kSpriteH, 1.0, kNoColour);
+    }
+    EXPECT_EQ(untouched.px, Background().px);
+}
+
 // ---- the fast forms give the plain loops' pixels ----
 
 namespace {
