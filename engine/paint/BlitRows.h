@@ -52,18 +52,18 @@ void RowOf(const RowParams& p, uint32_t* d, const uint32_t* s, int32_t n)
     const V w16 = S::Set16(int(p.alphaByte)), inv16 = S::Set16(255 - int(p.alphaByte));
     const bool full = p.fullWeight;
 
-    int32_t i = 0;
-    for (; i + S::kLanes <= n; i += S::kLanes) {
-        const V sv = S::Load(s + i);
+    // One vector of pixels at dp and sp.
+    auto step = [&](uint32_t* dp, const uint32_t* sp) {
+        const V sv = S::Load(sp);
         if constexpr (OP == RowOp::Copy) {
-            S::Store(d + i, sv);
-            continue;
+            S::Store(dp, sv);
+            return;
         }
         const V sa = S::Srl32(sv, 24);
         const V transparent = S::Eq32(sa, zero);
         if (kSkipsClear && S::Bits(transparent) == S::kAll)
-            continue;
-        const V dv = S::Load(d + i);
+            return;
+        const V dv = S::Load(dp);
         V out;
         if constexpr (OP == RowOp::CopyKeyed) {
             out = S::Select(transparent, dv, sv);
@@ -74,7 +74,7 @@ void RowOf(const RowParams& p, uint32_t* d, const uint32_t* s, int32_t n)
         } else if constexpr (OP == RowOp::OpaqueMatte) {
             const V use = S::Ge32(sa, matteMin);
             if (S::Bits(use) == 0)
-                continue;
+                return;
             out = S::Select(use, S::Or(BlendConst<S>(sv, matte, w16, inv16), alphaMask), dv);
         } else if constexpr (OP == RowOp::AlphaOver || OP == RowOp::BlendAll) {
             const V da = S::And(dv, alphaMask);
@@ -92,7 +92,7 @@ void RowOf(const RowParams& p, uint32_t* d, const uint32_t* s, int32_t n)
         } else if constexpr (OP == RowOp::AlphaMatte) {
             const V use = S::Ge32(sa, matteMin);
             if (S::Bits(use) == 0)
-                continue;
+                return;
             const V a = full ? sa : S::Srl32(S::Mul16(sa, alphaByte), 8);
             out = S::Select(use, S::Or(BlendV<S>(sv, matte, a), alphaMask), dv);
         } else {
@@ -103,12 +103,25 @@ void RowOf(const RowParams& p, uint32_t* d, const uint32_t* s, int32_t n)
             else
                 use = S::AndNot(transparent, destOpaque);
             if (S::Bits(use) == 0)
-                continue;
+                return;
             const V a = full ? sa : S::Srl32(S::Mul16(sa, alphaByte), 8);
             const V other = OP == RowOp::OntoOpaqueMatte ? matte : dv;
             out = S::Select(use, S::Or(S::And(BlendV<S>(sv, other, a), colourMask), alphaMask), dv);
         }
-        S::Store(d + i, out);
+        S::Store(dp, out);
+    };
+    int32_t i = 0;
+    for (; i + S::kLanes <= n; i += S::kLanes)
+        step(d + i, s + i);
+    if (n - i >= 2) {
+        // The rest through the same vector body, in copies padded with clear pixels.
+        uint32_t dt[S::kLanes] = {}, st[S::kLanes] = {};
+        const int32_t rest = n - i;
+        __builtin_memcpy(dt, d + i, size_t(rest) * 4);
+        __builtin_memcpy(st, s + i, size_t(rest) * 4);
+        step(dt, st);
+        __builtin_memcpy(d + i, dt, size_t(rest) * 4);
+        return;
     }
     for (; i < n; ++i)
         RowPixel(p, d[i], s[i]);
