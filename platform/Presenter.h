@@ -41,6 +41,11 @@ public:
     // same places of `frame`, a whole picture of the bitmap's size and layout; the rest
     // of the bitmap keeps its pixels. False without a bitmap.
     virtual bool SetBitmapRects(const void* frame, const PresentRect* rectangles, size_t count) = 0;
+    // The bitmap's own pixels, when the presenter keeps them in memory, for a painter that
+    // draws straight into them (rows of width x bytes per pixel); it then hands the
+    // changed rectangles over with SetBitmapRects(BitmapPixels(), ...), which copies
+    // nothing. Null without a bitmap or such memory; valid until the bitmap changes.
+    virtual void* BitmapPixels() { return nullptr; }
     // Marks a rectangle of the window as needing a repaint (no erase).
     virtual void Invalidate(const PresentRect& rectangle) = 0;
     // True while some rectangle is marked; the window host then paints.

@@ -56,6 +56,7 @@ void GdiPaintModule::FreeBuffers()
 {
     baseLayer_ = {};
     frameBuffer_ = {};
+    frame_ = nullptr;
     converted_ = {};
 }
 
@@ -87,23 +88,30 @@ void GdiPaintModule::SetSize(int width, int height)
 
     const size_t pixels = size_t(width) * size_t(height);
     baseLayer_.assign(pixels, 0);
-    frameBuffer_.assign(pixels, 0);
+    frame_ = nullptr;
     const int bytesPerPixel = GetScreenDepth() / 8;
     if (bytesPerPixel != 4 && bytesPerPixel > 0)
         converted_.assign(pixels * size_t(bytesPerPixel), 0);
     presenter_.CreateBitmap(width, height);
+    // A 32-bit screen whose presenter keeps its bitmap in memory is drawn straight into.
+    if (bytesPerPixel == 4 && presenter_.HasBitmap())
+        frame_ = static_cast<uint32_t*>(presenter_.BitmapPixels());
+    if (frame_ == nullptr) {
+        frameBuffer_.assign(pixels, 0);
+        frame_ = frameBuffer_.data();
+    }
 }
 
-SpriteSurface GdiPaintModule::SurfaceOf(std::vector<uint32_t>& pixels)
+SpriteSurface GdiPaintModule::SurfaceOf(uint32_t* pixels)
 {
     // The buffers are 32-bit whatever the screen's depth.
-    return SpriteSurface{pixels.data(), GetWidth(), GetHeight(), 4, kNoColour};
+    return SpriteSurface{pixels, GetWidth(), GetHeight(), 4, kNoColour};
 }
 
 void GdiPaintModule::GetSurface(SpriteSurface* out)
 {
     if (out)
-        *out = SurfaceOf(baseLayer_);
+        *out = SurfaceOf(baseLayer_.data());
 }
 
 void GdiPaintModule::Clear(uint32_t colour)
@@ -126,7 +134,7 @@ void GdiPaintModule::DrawImage(const ImageFrameInfo& info, int x, int y, int wid
     draw.width = width;
     draw.height = height;
     const ImageRecord& record = *info.record;
-    DrawSprite(SurfaceOf(baseLayer_), draw, record, info.originX,
+    DrawSprite(SurfaceOf(baseLayer_.data()), draw, record, info.originX,
                ClampToInt32(int64_t{info.originY} + int64_t{info.frame} * record.height), info.width, info.height,
                1.0, info.matteColour);
 }
@@ -194,8 +202,8 @@ void GdiPaintModule::RenderDrawList(DrawList* list)
         CopyRect(list->rectangles[i], nullptr, nullptr);  // cut to the surface
     pieces_ = DisjointRects(list->rectangles, count);
     for (EngineRect& piece : pieces_)
-        CopyRect(piece, baseLayer_.data(), frameBuffer_.data());
-    if (!frameBuffer_.empty() && !pieces_.empty()) {
+        CopyRect(piece, baseLayer_.data(), frame_);
+    if (frame_ != nullptr && !pieces_.empty()) {
         drawingFrame_ = true;
         for (DrawNode* node = list->firstNode; node; node = node->next)
             DrawObject(node, node->drawable);
@@ -249,9 +257,9 @@ SpriteDrawRecord GdiPaintModule::BuildSpriteDrawRecord(const DrawNode& node, int
 
 void GdiPaintModule::PaintNode(DrawNode* node, ImageHandle* drawable)
 {
-    if (node == nullptr || drawable == nullptr || frameBuffer_.empty())
+    if (node == nullptr || drawable == nullptr || frame_ == nullptr)
         return;
-    const SpriteSurface surface = SurfaceOf(frameBuffer_);
+    const SpriteSurface surface = SurfaceOf(frame_);
     ImageFrameInfo info;
     drawable->GetFrameInfo(&info);
     const ImageRecord* record = drawable->GetRecord();
@@ -284,16 +292,18 @@ void GdiPaintModule::UploadRects(const std::vector<EngineRect>& rectangles)
     for (const EngineRect& r : rectangles)
         marks.push_back(platform::PresentRect{r.left, r.top, r.right, r.bottom});
     const size_t width = size_t(GetWidth());
+    const size_t pixels = width * size_t(GetHeight());
     switch (GetScreenDepth()) {
     case 32:
-        presenter_.SetBitmapRects(frameBuffer_.data(), marks.data(), marks.size());
+        if (frame_ != nullptr)
+            presenter_.SetBitmapRects(frame_, marks.data(), marks.size());
         return;
     case 24:
-        converted_.resize(frameBuffer_.size() * 3);
+        converted_.resize(pixels * 3);
         for (const EngineRect& r : rectangles)
             for (int32_t y = r.top; y < r.bottom; ++y)
                 for (size_t i = size_t(y) * width + size_t(r.left), end = i + size_t(r.right - r.left); i < end; ++i) {
-                    const uint32_t p = frameBuffer_[i];
+                    const uint32_t p = frame_[i];
                     converted_[i * 3] = static_cast<uint8_t>(p);
                     converted_[i * 3 + 1] = static_cast<uint8_t>(p >> 8);
                     converted_[i * 3 + 2] = static_cast<uint8_t>(p >> 16);
@@ -301,11 +311,11 @@ void GdiPaintModule::UploadRects(const std::vector<EngineRect>& rectangles)
         presenter_.SetBitmapRects(converted_.data(), marks.data(), marks.size());
         return;
     case 16:
-        converted_.resize(frameBuffer_.size() * 2);
+        converted_.resize(pixels * 2);
         for (const EngineRect& r : rectangles)
             for (int32_t y = r.top; y < r.bottom; ++y)
                 for (size_t i = size_t(y) * width + size_t(r.left), end = i + size_t(r.right - r.left); i < end; ++i) {
-                    const uint32_t p = frameBuffer_[i];
+                    const uint32_t p = frame_[i];
                     const uint32_t blue = p & 0xFF;
                     const uint32_t green = (p >> 8) & 0xFF;
                     const uint32_t red = (p >> 16) & 0xFF;

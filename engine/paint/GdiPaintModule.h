@@ -1,10 +1,11 @@
 #pragma once
 // The paint module the host window loads: it keeps the whole client area in memory as
 // 32-bit pixels (a base layer under every scene object and the finished frame buffer).
-// Each frame rebuilds only the dirty rectangles of the frame buffer: the base layer's
-// pixels there, then every node that reaches them, drawn only inside them. Those
-// rectangles alone are converted to the screen's depth, handed to the presenter's bitmap
-// and invalidated. All pixel work is done by the sprite blitter.
+// Each frame rebuilds only the dirty rectangles of the frame: the base layer's pixels
+// there, then every node that reaches them, drawn only inside them; those rectangles alone
+// are converted to the screen's depth, handed to the presenter's bitmap and invalidated.
+// On a 32-bit screen whose presenter keeps its bitmap in memory the frame is drawn
+// straight into that bitmap. All pixel work is done by the sprite blitter.
 
 #include "engine/paint/PaintModule.h"
 #include "engine/paint/SpriteBlitter.h"
@@ -41,8 +42,8 @@ public:
     void CopyRecord(ImageRecord* destination, const ImageRecord* source) override;
     void FreeRecordData(ImageRecord* record) override;
 
-    // Draws the node into the frame buffer inside the current frame's dirty rectangles
-    // (the whole surface outside a frame).
+    // Draws the node into the frame inside the current frame's dirty rectangles (the
+    // whole surface outside a frame).
     virtual void PaintNode(DrawNode* node, ImageHandle* drawable);
     // Copies the whole bitmap to the target (null: the window); 1 when it was copied.
     virtual int Present(void* target);
@@ -61,16 +62,19 @@ public:
     static std::vector<EngineRect> DisjointRects(const EngineRect* rectangles, int32_t count);
 
     const uint32_t* GetBaseLayer() const { return baseLayer_.data(); }
-    const uint32_t* GetFrameBuffer() const { return frameBuffer_.data(); }
+    // The finished frame: the presenter's own bitmap where it keeps one in memory and the
+    // screen is 32-bit, else the module's frame buffer.
+    const uint32_t* GetFrameBuffer() const { return frame_; }
     const std::vector<uint8_t>& GetConvertedBuffer() const { return converted_; }
 
 private:
-    SpriteSurface SurfaceOf(std::vector<uint32_t>& pixels);
+    SpriteSurface SurfaceOf(uint32_t* pixels);
     void FreeBuffers();
 
     platform::Presenter& presenter_;
     std::vector<uint32_t> baseLayer_;
-    std::vector<uint32_t> frameBuffer_;
+    std::vector<uint32_t> frameBuffer_;  // when the frame cannot be drawn into the bitmap
+    uint32_t* frame_ = nullptr;          // where the frame is drawn
     std::vector<uint8_t> converted_;
     std::vector<EngineRect> pieces_;  // the dirty rectangles of the frame being drawn
     bool drawingFrame_ = false;

@@ -32,8 +32,10 @@ bool MemoryPresenter::SetBitmapBits(const void* bits, size_t length)
 {
     if (!hasBitmap_ || bits == nullptr)
         return false;
-    std::memcpy(bitmap_.data(), bits, std::min(length, bitmap_.size()));
-    copiedPixels_ += size_t(width_) * size_t(height_);
+    if (bits != bitmap_.data()) {
+        std::memcpy(bitmap_.data(), bits, std::min(length, bitmap_.size()));
+        copiedPixels_ += size_t(width_) * size_t(height_);
+    }
     wholeChanged_ = true;
     ++uploads_;
     return true;
@@ -73,8 +75,11 @@ bool MemoryPresenter::SetBitmapRects(const void* frame, const PresentRect* recta
         PresentRect r;
         if (!CutRect(rectangles[i], width_, height_, r))
             continue;
-        CopyRows(static_cast<const uint8_t*>(frame), bitmap_.data(), r, pitch, bpp);
-        copiedPixels_ += size_t(r.right - r.left) * size_t(r.bottom - r.top);
+        // A frame drawn straight into the bitmap is there already.
+        if (frame != bitmap_.data()) {
+            CopyRows(static_cast<const uint8_t*>(frame), bitmap_.data(), r, pitch, bpp);
+            copiedPixels_ += size_t(r.right - r.left) * size_t(r.bottom - r.top);
+        }
         changed_.push_back(r);
     }
     ++uploads_;

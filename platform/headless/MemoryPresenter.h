@@ -19,6 +19,7 @@ public:
     bool HasBitmap() const override { return hasBitmap_; }
     bool SetBitmapBits(const void* bits, size_t length) override;
     bool SetBitmapRects(const void* frame, const PresentRect* rectangles, size_t count) override;
+    void* BitmapPixels() override { return hasBitmap_ && !bitmap_.empty() ? bitmap_.data() : nullptr; }
     void Invalidate(const PresentRect& rectangle) override;
     bool NeedsRepaint() const override { return !pending_.empty(); }
     // Copies what changed since the last Present (the whole bitmap after a whole

@@ -71,9 +71,10 @@ public:
         const size_t whole = pitch * size_t(height_);
         if (length < whole) {
             // A short upload changes only the start of the bitmap.
-            std::copy_n(static_cast<const uint8_t*>(bits), length, mirror_.begin());
+            if (bits != mirror_.data())
+                std::copy_n(static_cast<const uint8_t*>(bits), length, mirror_.begin());
             bits = mirror_.data();
-        } else {
+        } else if (bits != mirror_.data()) {
             std::copy_n(static_cast<const uint8_t*>(bits), whole, mirror_.begin());
         }
         return SDL_UpdateTexture(texture_, nullptr, bits, int(pitch)) == 0;
@@ -94,9 +95,11 @@ public:
             if (right <= left || bottom <= top)
                 continue;
             const size_t span = size_t(right - left) * bpp;
-            for (int row = top; row < bottom; ++row) {
-                const size_t at = size_t(row) * pitch + size_t(left) * bpp;
-                std::copy_n(from + at, span, mirror_.begin() + std::ptrdiff_t(at));
+            if (from != mirror_.data()) {
+                for (int row = top; row < bottom; ++row) {
+                    const size_t at = size_t(row) * pitch + size_t(left) * bpp;
+                    std::copy_n(from + at, span, mirror_.begin() + std::ptrdiff_t(at));
+                }
             }
             // Only the rectangle goes to the texture.
             const SDL_Rect area{left, top, right - left, bottom - top};
@@ -105,6 +108,8 @@ public:
         }
         return ok;
     }
+
+    void* BitmapPixels() override { return texture_ != nullptr && !mirror_.empty() ? mirror_.data() : nullptr; }
 
     void Invalidate(const PresentRect& rectangle) override
     {
@@ -135,7 +140,7 @@ private:
     int depth_ = 32;
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> mirror_;  // the bitmap's bytes, for short uploads
+    std::vector<uint8_t> mirror_;  // the bitmap's bytes, for short uploads and painters
     bool pending_ = false;
 };
 

@@ -20,7 +20,7 @@ constexpr uint32_t kBlue = 0xFF0000FF;
 constexpr uint32_t kGrey = 0xFF404040;
 
 class GdiPaintModuleTest : public ::testing::Test {
-protected:
+public:
     void Load(int depth = 32, int width = 100, int height = 100)
     {
         presenter.SetScreenDepth(depth);
@@ -155,13 +155,43 @@ TEST_F(GdiPaintModuleTest, OnlyDirtyRectanglesReachTheFrameAndAreInvalidatedClam
     EXPECT_EQ(presenter.ScreenPixel(50, 50), 0u);
 }
 
+// Overlapping dirty rectangles and nodes across them; answers the dirty pixel count after
+// checking the frame against the same scene drawn whole.
+size_t DrawAcrossOverlappingRectangles(GdiPaintModuleTest& t, int depth);
+
 TEST_F(GdiPaintModuleTest, OverlappingRectanglesGiveTheWholeSceneInsideThemAndUploadOnlyThem)
 {
-    Load();
+    // A 32-bit screen is drawn straight into the presenter's bitmap: nothing is copied.
+    const size_t inside = DrawAcrossOverlappingRectangles(*this, 32);
+    EXPECT_EQ(presenter.CopiedPixels(), 0u);
+    EXPECT_EQ(presenter.Bitmap().size(), 100u * 100u * 4u);
+    EXPECT_EQ(paint->GetFrameBuffer(), static_cast<const void*>(presenter.Bitmap().data()));
+    EXPECT_GT(inside, 0u);
+}
+
+TEST_F(GdiPaintModuleTest, AnotherDepthUploadsEachDirtyPixelOnce)
+{
+    const size_t inside = DrawAcrossOverlappingRectangles(*this, 24);
+    EXPECT_EQ(presenter.CopiedPixels(), inside);
+    ASSERT_EQ(presenter.Bitmap().size(), 100u * 100u * 3u);
+    for (size_t i = 0; i < 100u * 100u; ++i)
+        ASSERT_EQ(presenter.Bitmap()[i * 3 + 2], static_cast<uint8_t>(paint->GetFrameBuffer()[i] >> 16)) << i;
+}
+
+size_t DrawAcrossOverlappingRectangles(GdiPaintModuleTest& t, int depth)
+{
+    auto& presenter = t.presenter;
+    t.Load(depth);
+    auto* paint = t.paint;
+    auto Render = [&](std::vector<EngineRect> rects, std::vector<std::pair<GeometryBlock, ImageHandle*>> nodes) {
+        t.Render(std::move(rects), std::move(nodes));
+    };
+    auto At = [&](double x, double y, double w, double h) { return t.At(x, y, w, h); };
+    auto Frame = [&](int x, int y) { return t.Frame(x, y); };
     paint->Clear(0x00404040);
     Render({{0, 0, 100, 100}}, {});
     ImageHandle sprite;
-    AddRedImage("card", 10, 14, &sprite);
+    t.AddRedImage("card", 10, 14, &sprite);
     std::vector<std::pair<GeometryBlock, ImageHandle*>> nodes = {
         {At(30, 30, 10, 14), &sprite}, {At(34, 36, 12, 12), &sprite}, {At(60, 40, 10, 14), &sprite},
         {At(85, 85, 10, 14), &sprite}};
@@ -193,16 +223,14 @@ TEST_F(GdiPaintModuleTest, OverlappingRectanglesGiveTheWholeSceneInsideThemAndUp
             for (const EngineRect& r : rects)
                 dirty |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
             inside += dirty ? 1 : 0;
-            ASSERT_EQ(Frame(x, y), dirty ? whole[size_t(y * 100 + x)] : kGrey) << x << "," << y;
+            EXPECT_EQ(Frame(x, y), dirty ? whole[size_t(y * 100 + x)] : kGrey) << x << "," << y;
         }
     }
     EXPECT_EQ(presenter.Uploads(), 1);
-    EXPECT_EQ(presenter.CopiedPixels(), inside) << "each dirty pixel uploaded once, nothing else";
     EXPECT_EQ(presenter.Invalidated().size(), rects.size());
-    EXPECT_EQ(presenter.Bitmap().size(), 100u * 100u * 4u);
-    EXPECT_EQ(std::memcmp(presenter.Bitmap().data(), paint->GetFrameBuffer(), presenter.Bitmap().size()), 0);
     EXPECT_NE(Frame(30, 30), kGrey);
     EXPECT_NE(Frame(36, 36), kGrey);
+    return inside;
 }
 
 TEST_F(GdiPaintModuleTest, RectanglesOutsideTheSurfaceCopyNothing)
