@@ -36,6 +36,10 @@ public:
     // top-left corner at (0, 0). cellWidth is the advance the layout gives the character;
     // the underline spans it. Pixels outside the surface are not touched.
     virtual void DrawCharacter(std::string_view character, int cellWidth, GlyphSurface surface) = 0;
+    // Whether a renderer may keep the pixels of a character and use them again in the
+    // same font and cell width instead of asking for them again (true for a rasteriser
+    // whose pixels depend on nothing else).
+    virtual bool AllowsGlyphCache() const { return true; }
 };
 
 // FreeType and fontconfig with the installed CJK fonts; null when FreeType cannot start.

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Kept glyph pixels beyond this many bytes are all let go before the next one is kept.
+constexpr size_t kMaxGlyphBytes = size_t{16} << 20;
+
 bool IsLeadByte(unsigned char c)
 {
     return c > 0x80;
@@ -106,9 +109,16 @@ void TextRenderer::Create()
     lineStartStyle_ = FontInfo{};
 }
 
+void TextRenderer::ClearGlyphCache()
+{
+    glyphs_.clear();
+    glyphBytes_ = 0;
+}
+
 void TextRenderer::Destroy()
 {
     fontMade_ = false;
+    ClearGlyphCache();
     surface_.clear();
     surface_.shrink_to_fit();
 }
@@ -136,6 +146,7 @@ void TextRenderer::SelectFont(int size, int weight, const char* face, uint32_t i
         font.italic = italic != 0;
         font.underline = underline != 0;
         rasterizer_->SelectFont(font);
+        rasterFont_ = font;
     }
     fontMade_ = true;
     UpdateAdvances();
@@ -214,19 +225,17 @@ void TextRenderer::DrawGlyph(int penX, int topY, const char* character, int byte
     if (drawingPass_ && !(space && style_.underline == 0) && target_ && HasSurface()) {
         // The glyph may reach below its cell (descenders, italics) but no further than twice
         // its size; only those rows are handed out and cleared again.
-        const int surfaceRows = std::clamp(2 * size, 1, kSurfaceHeight);
-        platform::GlyphSurface surface{surface_.data(), kSurfaceWidth, surfaceRows};
-        rasterizer_->DrawCharacter(std::string_view(character, static_cast<size_t>(byteCount)), advance,
-                                   surface);
         const int rows = std::min(size, kSurfaceHeight);
         const int columns = std::min(advance, kSurfaceWidth);
+        const std::vector<uint32_t>& glyph =
+            GlyphPixels(std::string_view(character, static_cast<size_t>(byteCount)), advance, rows, columns);
         const uint32_t opacity = style_.opacity;
         for (int i = 0; i < rows; ++i) {
             const int ty = topY + i;
             if (ty < 0 || ty >= targetHeight_) {
                 continue;
             }
-            const uint32_t* source = surface_.data() + static_cast<size_t>(i) * kSurfaceWidth;
+            const uint32_t* source = glyph.data() + static_cast<size_t>(i) * static_cast<size_t>(columns);
             uint32_t* row = target_ + static_cast<size_t>(ty) * static_cast<size_t>(targetWidth_);
             for (int j = 0; j < columns; ++j) {
                 const int tx = penX + j;
@@ -253,10 +262,48 @@ void TextRenderer::DrawGlyph(int penX, int topY, const char* character, int byte
                 row[tx] = (a << 24) | (r << 16) | (g << 8) | b;
             }
         }
-        std::fill(surface_.begin(), surface_.begin() + static_cast<ptrdiff_t>(surfaceRows) * kSurfaceWidth,
-                  0u);
     }
     penX_ += advance;
+}
+
+const std::vector<uint32_t>& TextRenderer::GlyphPixels(std::string_view character, int advance, int rows,
+                                                       int columns)
+{
+    const bool keep = rasterizer_->AllowsGlyphCache();
+    std::string key;
+    if (keep) {
+        key = rasterFont_.face;
+        key.push_back('\0');
+        const int numbers[] = {rasterFont_.size, rasterFont_.weight, rasterFont_.italic ? 1 : 0,
+                               rasterFont_.underline ? 1 : 0, advance};
+        key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+        key.append(character);
+        auto found = glyphs_.find(key);
+        if (found != glyphs_.end())
+            return found->second;
+    }
+
+    // The glyph may reach below its cell (descenders, italics) but no further than twice
+    // its size; only those rows are handed out and cleared again.
+    const int surfaceRows = std::clamp(2 * style_.size, 1, kSurfaceHeight);
+    platform::GlyphSurface surface{surface_.data(), kSurfaceWidth, surfaceRows};
+    rasterizer_->DrawCharacter(character, advance, surface);
+    ++rasterised_;
+    std::vector<uint32_t> pixels(static_cast<size_t>(std::max(rows, 0)) * static_cast<size_t>(std::max(columns, 0)));
+    for (int i = 0; i < rows; ++i)
+        std::copy_n(surface_.data() + static_cast<size_t>(i) * kSurfaceWidth, columns,
+                    pixels.data() + static_cast<size_t>(i) * static_cast<size_t>(columns));
+    std::fill(surface_.begin(), surface_.begin() + static_cast<ptrdiff_t>(surfaceRows) * kSurfaceWidth, 0u);
+    if (!keep) {
+        unkept_ = std::move(pixels);
+        return unkept_;
+    }
+    if (glyphBytes_ + pixels.size() * 4 > kMaxGlyphBytes) {
+        glyphs_.clear();
+        glyphBytes_ = 0;
+    }
+    glyphBytes_ += pixels.size() * 4;
+    return glyphs_.emplace(std::move(key), std::move(pixels)).first->second;
 }
 
 void TextRenderer::NewLine()

@@ -2,6 +2,8 @@
 // Proportional GBK text with inline style tags, laid out line by line and composited
 // glyph by glyph into 32-bit BGRA pixels. Every line is laid out twice: a measuring pass
 // finds its tallest character, then a drawing pass sets every glyph on the line's bottom.
+// Rasterised glyphs are kept per font (face, size, weight, style), character and cell
+// width, so text drawn again is only composited.
 
 #include "engine/text/FontInfo.h"
 #include "platform/GlyphRasterizer.h"
@@ -11,7 +13,9 @@
 #include <memory>
 #include <mutex>
 #include <semaphore>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <thread>
 #include <vector>
 
@@ -59,6 +63,12 @@ public:
     // nonzero when it was a tag.
     int ParseTag(const char* tag, int length);
 
+    // The glyphs kept, and how many were rasterised since the renderer was made.
+    size_t CachedGlyphs() const { return glyphs_.size(); }
+    size_t RasterisedGlyphs() const { return rasterised_; }
+    // Lets every kept glyph go.
+    void ClearGlyphCache();
+
     int WidestExtent() const { return widest_; }
     int FinalBottom() const { return finalBottom_; }
 
@@ -68,6 +78,9 @@ private:
     void SetSize(int size);
     void UpdateAdvances();
     void DrawGlyph(int penX, int topY, const char* character, int byteCount);
+    // The pixels of the character's cell (rows x columns, as the rasteriser gave them)
+    // in the current font; rasterised on first use.
+    const std::vector<uint32_t>& GlyphPixels(std::string_view character, int advance, int rows, int columns);
     void NewLine();
     void RewindLine();
     bool ApplyTagAttribute(const char* key, const char* value);
@@ -76,6 +89,11 @@ private:
     std::unique_ptr<platform::GlyphRasterizer> rasterizer_;
     std::vector<uint32_t> surface_;
     bool fontMade_ = false;
+    platform::GlyphFont rasterFont_;  // the font the rasteriser has selected
+    std::unordered_map<std::string, std::vector<uint32_t>> glyphs_;
+    size_t glyphBytes_ = 0;
+    std::vector<uint32_t> unkept_;  // the last glyph of a rasteriser that allows no cache
+    size_t rasterised_ = 0;
 
     FontInfo style_{};
     int halfAdvance_ = 0;

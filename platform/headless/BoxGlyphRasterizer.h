@@ -1,7 +1,8 @@
 #pragma once
 // A glyph rasteriser for exact layout tests: every character but a space is a solid box
 // of its cell (cell width x font size) at full coverage, and every drawn character is
-// recorded with the font it was drawn in.
+// recorded with the font it was drawn in. So that the record lists every character a
+// text draws, renderers keep no glyphs of it unless a test allows them to.
 
 #include "platform/GlyphRasterizer.h"
 
@@ -21,6 +22,9 @@ public:
     bool SelectFont(const GlyphFont& font) override;
     void DrawCharacter(std::string_view character, int cellWidth, GlyphSurface surface) override;
 
+    bool AllowsGlyphCache() const override { return allowsCache_; }
+    void SetAllowsGlyphCache(bool allows) { allowsCache_ = allows; }
+
     const GlyphFont& CurrentFont() const { return font_; }
     int FontsMade() const { return fontsMade_; }
     const std::vector<DrawnCharacter>& Drawn() const { return drawn_; }
@@ -29,6 +33,7 @@ public:
 private:
     GlyphFont font_;
     int fontsMade_ = 0;
+    bool allowsCache_ = false;
     std::vector<DrawnCharacter> drawn_;
 };
 

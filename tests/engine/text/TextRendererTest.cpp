@@ -335,6 +335,47 @@ TEST_F(TextRendererTest, FontIsMadeOnlyWhenItsLooksChange)
     EXPECT_EQ(style.size, 300);
 }
 
+TEST_F(TextRendererTest, GlyphsDrawnAgainComeFromTheCacheWithTheSamePixels)
+{
+    FontInfo style = Style(12);
+    style.opacity = 200;
+    std::vector<uint32_t> uncached;
+    for (bool cache : {false, true}) {
+        box_->SetAllowsGlyphCache(cache);
+        Render(style, 200, 40, 3, 2, "汉字 ab<bold>汉</bold>字");
+        if (!cache) {
+            uncached = pixels_;
+            EXPECT_EQ(box_->Drawn().size(), 6u);  // every character but the space
+        }
+    }
+    // Kept: 汉 字 a b, then 汉 in bold; the plain 字 comes from the cache.
+    EXPECT_EQ(box_->Drawn().size(), 5u);
+    EXPECT_EQ(pixels_, uncached);
+    const size_t rasterised = renderer_->RasterisedGlyphs();
+
+    // The same text again: nothing is rasterised, nothing differs.
+    Render(style, 200, 40, 3, 2, "汉字 ab<bold>汉</bold>字");
+    EXPECT_TRUE(box_->Drawn().empty());
+    EXPECT_EQ(renderer_->RasterisedGlyphs(), rasterised);
+    EXPECT_EQ(pixels_, uncached);
+
+    // Another colour composites the kept glyphs; another size or face rasterises anew.
+    FontInfo red = style;
+    red.colour = 0x0000FF;
+    Render(red, 200, 40, 3, 2, "汉字");
+    EXPECT_TRUE(box_->Drawn().empty());
+    FontInfo hei = Style(12);
+    std::strcpy(hei.faceName, "黑体");
+    for (const FontInfo& other : {Style(13), hei}) {
+        Render(other, 200, 40, 3, 2, "汉");
+        ASSERT_EQ(box_->Drawn().size(), 1u);
+        EXPECT_EQ(box_->Drawn()[0].font, box_->CurrentFont());
+    }
+    EXPECT_GT(renderer_->CachedGlyphs(), 5u);
+    renderer_->ClearGlyphCache();
+    EXPECT_EQ(renderer_->CachedGlyphs(), 0u);
+}
+
 TEST(TextRendererWithoutSurface, LogsShowsTheErrorAndDrawsNothing)
 {
     testing_support::TempFolder folder(true);
