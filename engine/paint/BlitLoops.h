@@ -47,9 +47,20 @@ private:
     std::vector<int32_t> columns_;  // array column of each scaled column
     std::vector<uint32_t> weights_; // horizontal weight (0..255) of each column
     std::vector<uint32_t> border_;  // all ones where the column is on the region's border
+    // Columns in blocks of eight whose two pixels lie within eight pixels of the row from
+    // blockBase_ (-1: a block picked one by one); blockIndex_ holds per block the eight
+    // left and then the eight right offsets from there.
+    std::vector<int32_t> blockBase_;
+    std::vector<uint32_t> blockIndex_;
     Picked picked_[2];
     int next_ = 0;
 };
+
+// For each block of eight columns with a base (not -1): left[8b + k] and right[8b + k] from
+// the eight pixels at row + base[b], at the offsets index[16b + k] and index[16b + 8 + k].
+// Answers false when it did nothing (no fast form); blocks without a base are left alone.
+bool PickBlocks(const uint32_t* row, const int32_t* base, const uint32_t* index, int32_t blocks, uint32_t* left,
+                uint32_t* right);
 
 // out[k] = the bilinear sample of (top.left, top.right, bottom.left, bottom.right) with
 // horizontal weight a[k] and vertical weight b, or top.left where border[k] is set.

@@ -61,6 +61,20 @@ void AreaAvx2(const RowParams& params, const UnrotatedArea& area)
     AreaWith<Avx>(params, area);
 }
 
+void PickBlocksAvx2(const uint32_t* row, const int32_t* base, const uint32_t* index, int32_t blocks, uint32_t* left,
+                    uint32_t* right)
+{
+    for (int32_t b = 0; b < blocks; ++b) {
+        if (base[b] < 0)
+            continue;
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base[b]));
+        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + 16 * b));
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + 16 * b + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(left + 8 * b), _mm256_permutevar8x32_epi32(pixels, l));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(right + 8 * b), _mm256_permutevar8x32_epi32(pixels, r));
+    }
+}
+
 namespace {
 
 // Alpha and green (or red and blue) of eight pixels times eight weights of 0..256, in

@@ -12,6 +12,8 @@
 
 // BlitLoopsAvx2.cpp
 void RowAvx2(const RowParams& params, uint32_t* d, const uint32_t* s, int32_t n);
+void PickBlocksAvx2(const uint32_t* row, const int32_t* base, const uint32_t* index, int32_t blocks, uint32_t* left,
+                    uint32_t* right);
 void AreaAvx2(const RowParams& params, const UnrotatedArea& area);
 int32_t SampleSmoothLineAvx2(const SmoothLine& line, uint32_t* out, int32_t n);
 int32_t WeighBilinearAvx2(const uint32_t* topLeft, const uint32_t* topRight, const uint32_t* bottomLeft,
@@ -207,6 +209,19 @@ void SampleSmoothLine(const SmoothLine& line, uint32_t* out, int32_t n)
         else
             out[k] = SampleBilinear(surface, fx + sx16, fy + sy16);
     }
+}
+
+bool PickBlocks(const uint32_t* row, const int32_t* base, const uint32_t* index, int32_t blocks, uint32_t* left,
+                uint32_t* right)
+{
+#ifdef ZABRIK_BLIT_X86
+    if (ActiveSimdLevel() == SimdLevel::Avx2) {
+        PickBlocksAvx2(row, base, index, blocks, left, right);
+        return true;
+    }
+#endif
+    (void)row, (void)base, (void)index, (void)blocks, (void)left, (void)right;
+    return false;
 }
 
 void WeighBilinear(const uint32_t* topLeft, const uint32_t* topRight, const uint32_t* bottomLeft,

@@ -127,13 +127,42 @@ void RowOf(const RowParams& p, uint32_t* d, const uint32_t* s, int32_t n)
         RowPixel(p, d[i], s[i]);
 }
 
+// A row copied by whole vectors, four at a time, stored on vector boundaries of the
+// destination after the first; a rest is copied by one more vector that ends at the row's
+// end (overlapping pixels get the same values).
+template <class S>
+inline void CopyRow(uint32_t* d, const uint32_t* s, int32_t n)
+{
+    if (n < S::kLanes) {
+        __builtin_memcpy(d, s, size_t(n) * 4);
+        return;
+    }
+    // The first vector as it lies; from there on the stores start on vector boundaries.
+    S::Store(d, S::Load(s));
+    constexpr uintptr_t kBytes = uintptr_t(S::kLanes) * 4;
+    int32_t i = int32_t(((kBytes - (reinterpret_cast<uintptr_t>(d) & (kBytes - 1))) & (kBytes - 1)) / 4);
+    if (i == 0)
+        i = S::kLanes;
+    for (; i + 4 * S::kLanes <= n; i += 4 * S::kLanes) {
+        const auto a = S::Load(s + i), b = S::Load(s + i + S::kLanes);
+        const auto c = S::Load(s + i + 2 * S::kLanes), e = S::Load(s + i + 3 * S::kLanes);
+        S::Store(d + i, a);
+        S::Store(d + i + S::kLanes, b);
+        S::Store(d + i + 2 * S::kLanes, c);
+        S::Store(d + i + 3 * S::kLanes, e);
+    }
+    for (; i + S::kLanes <= n; i += S::kLanes)
+        S::Store(d + i, S::Load(s + i));
+    if (i < n)
+        S::Store(d + n - S::kLanes, S::Load(s + n - S::kLanes));
+}
+
 template <class S, RowOp OP>
 void AreaOf(const RowParams& p, const UnrotatedArea& area)
 {
     if constexpr (OP == RowOp::Copy) {
         for (int32_t j = 0; j < area.height; ++j)
-            __builtin_memcpy(area.dest + int64_t(j) * area.destStride, area.src + int64_t(j) * area.srcStride,
-                             size_t(area.width) * 4);
+            CopyRow<S>(area.dest + int64_t(j) * area.destStride, area.src + int64_t(j) * area.srcStride, area.width);
         return;
     }
     for (int32_t j = 0; j < area.height; ++j)

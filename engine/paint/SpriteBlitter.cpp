@@ -145,6 +145,22 @@ BilinearRows::BilinearRows(const ScaledSource& source, int32_t x, int32_t n)
         weights_[size_t(k)] = uint32_t(fx >> 8) & 255;
         border_[size_t(k)] = (ix == 0 || ix == source.sw - 1) ? ~0u : 0u;
     }
+    const int32_t blocks = n / 8;
+    blockBase_.assign(size_t(blocks), -1);
+    blockIndex_.assign(size_t(blocks) * 16, 0);
+    for (int32_t b = 0; b < blocks; ++b) {
+        const int32_t base = columns_[size_t(b) * 8];
+        bool fits = int64_t(base) + 8 <= source.stride;
+        for (int32_t k = 0; k < 8 && fits; ++k) {
+            const int32_t c = columns_[size_t(b * 8 + k)];
+            const int32_t right = border_[size_t(b * 8 + k)] ? c : c + 1;
+            fits = c >= base && right - base < 8;
+            blockIndex_[size_t(b) * 16 + size_t(k)] = uint32_t(c - base);
+            blockIndex_[size_t(b) * 16 + 8 + size_t(k)] = uint32_t(right - base);
+        }
+        if (fits)
+            blockBase_[size_t(b)] = base;
+    }
 }
 
 const BilinearRows::Picked& BilinearRows::Pick(int64_t iy)
@@ -158,11 +174,19 @@ const BilinearRows::Picked& BilinearRows::Pick(int64_t iy)
     p.left.resize(size_t(n_));
     p.right.resize(size_t(n_));
     const uint32_t* row = source_.pixels + (source_.sy + iy) * source_.stride;
-    for (int32_t k = 0; k < n_; ++k) {
-        const int32_t c = columns_[size_t(k)];
-        p.left[size_t(k)] = row[c];
-        p.right[size_t(k)] = row[border_[size_t(k)] ? c : c + 1];
-    }
+    const int32_t blocks = int32_t(blockBase_.size());
+    const bool fast = PickBlocks(row, blockBase_.data(), blockIndex_.data(), blocks, p.left.data(), p.right.data());
+    auto pick = [&](int32_t from, int32_t to) {
+        for (int32_t k = from; k < to; ++k) {
+            const int32_t c = columns_[size_t(k)];
+            p.left[size_t(k)] = row[c];
+            p.right[size_t(k)] = row[border_[size_t(k)] ? c : c + 1];
+        }
+    };
+    for (int32_t b = 0; b < blocks; ++b)
+        if (!fast || blockBase_[size_t(b)] < 0)
+            pick(b * 8, b * 8 + 8);
+    pick(blocks * 8, n_);
     return p;
 }
 
