@@ -5,9 +5,38 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace bench {
+
+// The options of the closing table: --no-table, --rounds=N (15), --only=TEXT (the cases
+// whose name holds the text); the rest is for Google Benchmark.
+struct TableOptions {
+    bool table = true;
+    int rounds = 15;
+    std::string only;
+    std::vector<char*> rest;  // the program name first
+};
+
+inline TableOptions ReadTableOptions(int argc, char** argv)
+{
+    TableOptions options;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            options.rounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--only=", 7) == 0)
+            options.only = argv[i] + 7;
+        else if (std::strcmp(argv[i], "--no-table") == 0)
+            options.table = false;
+        else
+            options.rest.push_back(argv[i]);
+    }
+    return options;
+}
 
 // Runs once() repeatedly for about the given time; answers calls per second.
 template <class F>

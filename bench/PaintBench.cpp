@@ -331,17 +331,8 @@ void Register(const char* name, Scene& scene, F run)
 
 int main(int argc, char** argv)
 {
-    bool table = true;
-    int rounds = 15;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = std::max(1, std::atoi(argv[i] + 9));
-        else if (std::strcmp(argv[i], "--no-table") == 0)
-            table = false;
-        else
-            args.push_back(argv[i]);
-    }
+    bench::TableOptions options = bench::ReadTableOptions(argc, argv);
+    const int rounds = options.rounds;
     Scene scene;
     Register("ours/full_repaint", scene, [](Scene& s) { s.FullRepaint(); });
     Register("pixman/full_repaint", scene, [](Scene& s) { s.PixmanFull(true); });
@@ -349,11 +340,11 @@ int main(int argc, char** argv)
     Register("ours/one_card_moves", scene, [](Scene& s) { s.MoveOneCard(); });
     Register("pixman/one_card_moves", scene, [](Scene& s) { s.PixmanMoveOneCard(true); });
     Register("pixman/one_card_moves_composed_background", scene, [](Scene& s) { s.PixmanMoveOneCard(false); });
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
+    int n = int(options.rest.size());
+    benchmark::Initialize(&n, options.rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!table)
+    if (!options.table)
         return 0;
 
     std::printf("\nours against pixman, interleaved, best of %d rounds (microseconds a frame; ratio = our time "

@@ -117,17 +117,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    bool table = true;
-    int rounds = 15;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = std::max(1, std::atoi(argv[i] + 9));
-        else if (std::strcmp(argv[i], "--no-table") == 0)
-            table = false;
-        else
-            args.push_back(argv[i]);
-    }
+    bench::TableOptions options = bench::ReadTableOptions(argc, argv);
+    const int rounds = options.rounds;
     static_assert(sizeof kLabel == 25, "twelve GBK characters");
     Label label;
     RawFreeType raw;
@@ -147,11 +138,11 @@ int main(int argc, char** argv)
         for (auto _ : s)
             raw.RenderAll();
     });
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
+    int n = int(options.rest.size());
+    benchmark::Initialize(&n, options.rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!table)
+    if (!options.table)
         return 0;
 
     std::printf("\nthe label against FreeType rendering its glyphs, interleaved, best of %d rounds "

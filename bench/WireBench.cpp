@@ -270,36 +270,24 @@ void HugeMessage()
 
 int main(int argc, char** argv)
 {
-    bool table = true;
-    int rounds = 15;
-    std::string only;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = std::max(1, std::atoi(argv[i] + 9));
-        else if (std::strncmp(argv[i], "--only=", 7) == 0)
-            only = argv[i] + 7;
-        else if (std::strcmp(argv[i], "--no-table") == 0)
-            table = false;
-        else
-            args.push_back(argv[i]);
-    }
+    bench::TableOptions options = bench::ReadTableOptions(argc, argv);
+    const int rounds = options.rounds;
     std::vector<Case> cases = MakeCases();
     for (const Case& c : cases) {
         Register("ours/" + c.name, c.bytes, c.ours);
         Register("anchor/" + c.name + "/" + c.anchorName, c.bytes, c.anchor);
     }
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
+    int n = static_cast<int>(options.rest.size());
+    benchmark::Initialize(&n, options.rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!table)
+    if (!options.table)
         return 0;
 
     std::printf("\nours against the anchor, interleaved, best of %d rounds (MB/s):\n", rounds);
     std::printf("%-22s %-20s %10s %10s %6s %6s\n", "ours", "anchor", "ours", "anchor", "ratio", "goal");
     for (const Case& c : cases) {
-        if (!only.empty() && c.name.find(only) == std::string::npos)
+        if (!options.only.empty() && c.name.find(options.only) == std::string::npos)
             continue;
         auto [a, b] = bench::Compare(c.ours, c.anchor, rounds);
         double ratio = a / b;
@@ -307,7 +295,7 @@ int main(int argc, char** argv)
         std::printf("%-22s %-20s %10.0f %10.0f %6.2f %6s\n", c.name.c_str(), c.anchorName.c_str(), a * c.bytes / 1e6,
                     b * c.bytes / 1e6, ratio, goal.c_str());
     }
-    if (only.empty())
+    if (options.only.empty())
         HugeMessage();
     return 0;
 }
