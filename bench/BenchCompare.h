@@ -3,6 +3,8 @@
 // milliseconds, alternately ours and the anchor, the best round of each (the machine may
 // be shared, so both sides see the same load).
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -36,6 +38,17 @@ inline TableOptions ReadTableOptions(int argc, char** argv)
             options.rest.push_back(argv[i]);
     }
     return options;
+}
+
+// Runs the registered benchmarks with the options left for Google Benchmark; answers
+// whether the table is to follow.
+inline bool RunRegistered(TableOptions& options)
+{
+    int n = static_cast<int>(options.rest.size());
+    benchmark::Initialize(&n, options.rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return options.table;
 }
 
 // Runs once() repeatedly for about the given time; answers calls per second.

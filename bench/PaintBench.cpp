@@ -340,11 +340,7 @@ int main(int argc, char** argv)
     Register("ours/one_card_moves", scene, [](Scene& s) { s.MoveOneCard(); });
     Register("pixman/one_card_moves", scene, [](Scene& s) { s.PixmanMoveOneCard(true); });
     Register("pixman/one_card_moves_composed_background", scene, [](Scene& s) { s.PixmanMoveOneCard(false); });
-    int n = int(options.rest.size());
-    benchmark::Initialize(&n, options.rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!options.table)
+    if (!bench::RunRegistered(options))
         return 0;
 
     std::printf("\nours against pixman, interleaved, best of %d rounds (microseconds a frame; ratio = our time "

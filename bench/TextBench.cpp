@@ -138,11 +138,7 @@ int main(int argc, char** argv)
         for (auto _ : s)
             raw.RenderAll();
     });
-    int n = int(options.rest.size());
-    benchmark::Initialize(&n, options.rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!options.table)
+    if (!bench::RunRegistered(options))
         return 0;
 
     std::printf("\nthe label against FreeType rendering its glyphs, interleaved, best of %d rounds "

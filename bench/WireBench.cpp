@@ -277,11 +277,7 @@ int main(int argc, char** argv)
         Register("ours/" + c.name, c.bytes, c.ours);
         Register("anchor/" + c.name + "/" + c.anchorName, c.bytes, c.anchor);
     }
-    int n = static_cast<int>(options.rest.size());
-    benchmark::Initialize(&n, options.rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!options.table)
+    if (!bench::RunRegistered(options))
         return 0;
 
     std::printf("\nours against the anchor, interleaved, best of %d rounds (MB/s):\n", rounds);
