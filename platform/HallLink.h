@@ -5,11 +5,14 @@
 // check that the peer runs as the same user. Frames are those of HallLinkFrames.h.
 //
 // A reader thread per link turns every incoming frame into a post to the thread queue
-// registered for its target window id: copy data as MSG_HALL_COPY_DATA with an owned
-// HallCopyData, posted messages under their own number (param1 wParam, param2 lParam).
+// registered for its target window id: copy data as the window host's copy-data record
+// (kCopyDataMessage with an owned CopyData whose number is the kind; param1 the sender's
+// wParam, param2 the target window), posted messages under their own number (param1
+// wParam, param2 lParam).
 // Frames for ids nobody registered go to the default queue, or are dropped without one.
 
 #include "platform/HallLinkFrames.h"
+#include "platform/WindowHost.h"
 
 #include <chrono>
 #include <cstdint>
@@ -19,18 +22,10 @@
 
 namespace platform {
 
-// Queue message numbers of what a link delivers.
-constexpr uint32_t MSG_HALL_COPY_DATA = 0x004A;     // param1 wParam, param2 the kind
-constexpr uint32_t MSG_HALL_LINK_CLOSED = 0x7F48;   // to the default queue once the link is down
+// Posted to the default queue once the link is down.
+constexpr uint32_t MSG_HALL_LINK_CLOSED = 0x7F48;
 
 constexpr std::chrono::milliseconds kHallSendTimeout{5000};
-
-struct HallCopyData {
-    uint32_t target = 0;
-    uint32_t kind = 0;
-    int32_t wParam = 0;
-    std::string bytes;
-};
 
 class HallLink {
 public:

@@ -20,6 +20,12 @@ public:
         int32_t wParam;
         int32_t lParam;
     };
+    struct Copy {
+        uint32_t target;
+        uint32_t kind;
+        int32_t wParam;
+        std::string bytes;
+    };
 
     bool IsConnected() const override { return connected.load(); }
     bool Post(uint32_t target, uint32_t message, int32_t wParam, int32_t lParam) override
@@ -65,8 +71,10 @@ public:
         }
         if (queue == 0)
             return false;
-        HallCopyData record{target, kind, wParam, std::move(bytes)};
-        return PostToQueue(queue, MSG_HALL_COPY_DATA, wParam, kind, MakePayload(std::move(record)));
+        CopyData record;
+        record.number = kind;
+        record.bytes.assign(bytes.begin(), bytes.end());
+        return PostToQueue(queue, kCopyDataMessage, wParam, target, MakePayload(std::move(record)));
     }
 
     std::vector<struct Post> Posts() const
@@ -74,7 +82,7 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         return posts_;
     }
-    std::vector<HallCopyData> Copies() const
+    std::vector<Copy> Copies() const
     {
         std::lock_guard<std::mutex> guard(lock_);
         return copies_;
@@ -86,7 +94,7 @@ public:
 private:
     mutable std::mutex lock_;
     std::vector<struct Post> posts_;
-    std::vector<HallCopyData> copies_;
+    std::vector<Copy> copies_;
     std::map<uint32_t, uint32_t> routes_;
     std::atomic<uint32_t> defaultQueue_{0};
 };

@@ -186,12 +186,10 @@ private:
             PostToQueue(queue, frame.message, frame.wParam, frame.lParam);
             return;
         }
-        HallCopyData record;
-        record.target = frame.target;
-        record.kind = frame.message;
-        record.wParam = frame.wParam;
-        record.bytes = std::move(frame.bytes);
-        PostToQueue(queue, MSG_HALL_COPY_DATA, record.wParam, record.kind, MakePayload(std::move(record)));
+        CopyData record;
+        record.number = frame.message;
+        record.bytes.assign(frame.bytes.begin(), frame.bytes.end());
+        PostToQueue(queue, kCopyDataMessage, frame.wParam, frame.target, MakePayload(std::move(record)));
     }
 
     void ReadLoop()

@@ -82,21 +82,38 @@ TEST_F(HallLinkTest, FramesBothWaysRoutedByTargetWindow)
     EXPECT_EQ(posted.param1, 500);
     EXPECT_EQ(posted.param2, 12);
     platform::QueuedMessage copy = Next(hallQueue);
-    EXPECT_EQ(copy.message, platform::MSG_HALL_COPY_DATA);
-    auto* record = platform::PayloadValue<platform::HallCopyData>(copy.payload.get());
+    EXPECT_EQ(copy.message, platform::kCopyDataMessage);
+    EXPECT_EQ(copy.param1, 500);
+    EXPECT_EQ(copy.param2, kHall);
+    auto* record = platform::PayloadValue<platform::CopyData>(copy.payload.get());
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->kind, 2u);
-    EXPECT_EQ(record->target, kHall);
-    EXPECT_EQ(record->bytes, std::string(188, 'r'));
+    EXPECT_EQ(record->number, 2u);
+    EXPECT_EQ(std::string(record->bytes.begin(), record->bytes.end()), std::string(188, 'r'));
 
     // Hall to client: each record reaches the queue of its window; an unknown one is dropped.
     ASSERT_TRUE(hall->SendCopyData(700, 13, 0, "nobody"));
     ASSERT_TRUE(hall->SendCopyData(600, 14, 0, std::string(288, 's')));
     ASSERT_TRUE(hall->SendCopyData(500, 1, 0, std::string(100000, 'd')));
     platform::QueuedMessage sign = Next(waitBar);
-    EXPECT_EQ(platform::PayloadValue<platform::HallCopyData>(sign.payload.get())->kind, 14u);
+    EXPECT_EQ(platform::PayloadValue<platform::CopyData>(sign.payload.get())->number, 14u);
     platform::QueuedMessage start = Next(mainWindow);
-    EXPECT_EQ(platform::PayloadValue<platform::HallCopyData>(start.payload.get())->bytes.size(), 100000u);
+    EXPECT_EQ(platform::PayloadValue<platform::CopyData>(start.payload.get())->bytes.size(), 100000u);
+    // The window host hands such a record to its window as a copy-data event.
+    struct Window : platform::WindowHandler {
+        bool OnWindowEvent(const platform::WindowEvent& event) override
+        {
+            if (event.kind == platform::WindowEventKind::CopyData && event.copyData) {
+                number = event.copyData->number;
+                size = event.copyData->bytes.size();
+            }
+            return true;
+        }
+        uintptr_t number = 0;
+        size_t size = 0;
+    } window;
+    platform::DeliverQueuedMessage(window, start);
+    EXPECT_EQ(window.number, 1u);
+    EXPECT_EQ(window.size, 100000u);
     EXPECT_EQ(mainWindow.Size() + waitBar.Size(), 0u);
 
     // The hall closes its end: the client's link goes down.

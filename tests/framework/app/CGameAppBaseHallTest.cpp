@@ -202,7 +202,7 @@ TEST_F(HallHandoverTest, StatusReportAtItsOffsets)
     app.roomRecord_.roomId = 77;
     app.ReportToHall(555);
     ASSERT_EQ(link->Copies().size(), 1u);
-    platform::HallCopyData sent = link->Copies()[0];
+    platform::FakeHallLink::Copy sent = link->Copies()[0];
     EXPECT_EQ(sent.target, kHallWindow);
     EXPECT_EQ(sent.kind, HALL_KIND_STATUS);
     EXPECT_EQ(sent.wParam, 555);
@@ -242,7 +242,7 @@ TEST_F(HallHandoverTest, EncipheredRecordsStayInTheirBuffers)
     std::string url = "http://pay.example.com/" + std::string(400, 'p');
     ASSERT_TRUE(app.SendUrlToHall(url, 1));
     ASSERT_EQ(link->Copies().size(), 1u);
-    platform::HallCopyData sent = link->Copies()[0];
+    platform::FakeHallLink::Copy sent = link->Copies()[0];
     EXPECT_EQ(sent.kind, HALL_KIND_WEB_PAGE);
     EXPECT_EQ(sent.wParam, 555);
     ASSERT_EQ(sent.bytes.size(), 544u);  // the hall deciphers exactly the record
