@@ -94,30 +94,30 @@ public:
     virtual EngineObject* GetSubSystem();
     // Nonzero stops the chat box from sending the text.
     virtual int HandleChatCommand(const std::string&) { return 0; }
-    virtual void ShowMatchRanking() {}
+    virtual void ShowMatchRanking();
     virtual EngineObject* GetGameView() { return nullptr; }
-    virtual void OnEnterGameOk(const uint8_t*, size_t) {}
-    virtual void OnEnterLookOnOk(const uint8_t*, size_t) {}
-    virtual void OnEnterGameRunning(const uint8_t*, size_t) {}
-    virtual void OnMatchSeatData(const uint8_t*, size_t) {}
-    virtual void OnMatchNoSignUp(const uint8_t*, size_t) {}
-    virtual void OnMatchWashout(const uint8_t*, size_t) {}
-    virtual void OnMatchEnded(const uint8_t*, size_t) {}
-    virtual void OnMatchLate(const uint8_t*, size_t) {}
-    virtual void OnMatchStartedAlready(const uint8_t*, size_t) {}
-    virtual void OnMatchSystemCancel(const uint8_t*, size_t) {}
-    virtual void OnMatchSelfCancel(const uint8_t*, size_t) {}
-    virtual void OnMatchSignUpChecking(const uint8_t*, size_t) {}
-    virtual void OnMatchSignUpRejected(const uint8_t*, size_t) {}
+    virtual void OnEnterGameOk(const uint8_t* data, size_t length);
+    virtual void OnEnterLookOnOk(const uint8_t* data, size_t length);
+    virtual void OnEnterGameRunning(const uint8_t* data, size_t length);
+    virtual void OnMatchSeatData(const uint8_t* data, size_t length);
+    virtual void OnMatchNoSignUp(const uint8_t* data, size_t length);
+    virtual void OnMatchWashout(const uint8_t* data, size_t length);
+    virtual void OnMatchEnded(const uint8_t* data, size_t length);
+    virtual void OnMatchLate(const uint8_t* data, size_t length);
+    virtual void OnMatchStartedAlready(const uint8_t* data, size_t length);
+    virtual void OnMatchSystemCancel(const uint8_t* data, size_t length);
+    virtual void OnMatchSelfCancel(const uint8_t* data, size_t length);
+    virtual void OnMatchSignUpChecking(const uint8_t* data, size_t length);
+    virtual void OnMatchSignUpRejected(const uint8_t* data, size_t length);
     virtual void ShowTextAndClose(const std::string&) {}
-    virtual void OnSilverBelowRoomMin(const uint8_t*, size_t) {}
-    virtual void OnSilverAboveRoomMax(const uint8_t*, size_t) {}
-    virtual void OnSubsidyConfigResult(bool, const std::string&) {}
-    virtual void OnSubsidyResult(bool, const std::string&, int, int, int) {}
+    virtual void OnSilverBelowRoomMin(const uint8_t* data, size_t length);
+    virtual void OnSilverAboveRoomMax(const uint8_t* data, size_t length);
+    virtual void OnSubsidyConfigResult(bool ok, const std::string& text);
+    virtual void OnSubsidyResult(bool ok, const std::string& text, int value, int kind, int amount);
     // Replay-file mode: the replay-file flag and the offline flag.
     virtual void SetReplayFile(int on);
     virtual int IsRecordingReplay() { return (roomRecord_.flags & kRoomFlagRecordReplay) ? 1 : 0; }
-    virtual int IsReplayUploadOn() { return 0; }
+    virtual int IsReplayUploadOn();
     virtual int IsReplayFile() { return replayFile_; }
     virtual int IsRoomFlagBit18() { return (roomRecord_.flags & kRoomFlagBit18) ? 1 : 0; }
     // Starts the program again with the fields of this instance (relaunched, not
@@ -128,38 +128,38 @@ public:
     virtual void LeaveAndClose() {}
     // Starts the program again with the text as its one argument.
     virtual bool RunSelfWithArgs(const std::string& args);
-    virtual void PlayerToNetRecord(NetPlayerRecord&, const PlayerRecord&) {}
-    virtual void NetToPlayerRecord(PlayerRecord&, const NetPlayerRecord&) {}
-    virtual void OnTablePlayers(const uint8_t*, size_t) {}
-    virtual void UpdateOtherPlayers(const uint8_t*, size_t) {}
-    virtual void OnTableData(const uint8_t*, size_t) {}
-    virtual std::string GetPortraitDir() { return {}; }
-    virtual std::string GetCharacterImageDir(int) { return {}; }
+    virtual void PlayerToNetRecord(NetPlayerRecord& out, const PlayerRecord& in);
+    virtual void NetToPlayerRecord(PlayerRecord& out, const NetPlayerRecord& in);
+    virtual void OnTablePlayers(const uint8_t* data, size_t length);
+    virtual void UpdateOtherPlayers(const uint8_t* data, size_t length);
+    virtual void OnTableData(const uint8_t* data, size_t length);
+    virtual std::string GetPortraitDir();
+    virtual std::string GetCharacterImageDir(int characterId);
     // The url; with withSign and a platform host, "uid=%d&sign=%s" appended after '?'
     // or '&' (nothing when no sign came).
     virtual std::string BuildSignedUrl(const std::string& url, bool withSign);
-    virtual void ResetScoreHistory() {}
+    virtual void ResetScoreHistory();
     // values: one per seat; answers the number of deals recorded.
-    virtual int AddScoreHistory(const int32_t*) { return scoreCount_; }
-    virtual void RefreshAdvertBar() {}
-    virtual void RefreshUserList() {}
-    virtual void UpdateUserList() {}
-    virtual int CanRequestForcedExit() { return 0; }
-    virtual int CanMoveSilverInGame() { return 0; }
-    virtual int OnMatchTableData(const uint8_t*, size_t) { return 0; }
-    virtual void OnGameResult(const uint8_t*, size_t) {}
-    virtual void SetTableInfo(const uint8_t*, size_t) {}
-    virtual void PlayerFromReplayBlock(PlayerRecord&, const uint8_t*, size_t) {}
-    virtual void OnBoutScores(const uint8_t*, size_t) {}
-    virtual void SetPlayerSilver(const uint8_t*, size_t) {}
-    virtual void SetPlayerScore(const uint8_t*, size_t) {}
-    virtual void OnBalanceChange(const uint8_t*, size_t) {}
-    virtual void OnBalanceChange2(const uint8_t*, size_t) {}
-    virtual void SetSeatNames(const uint8_t*, size_t) {}
-    virtual bool SetPlayerStatus(const uint8_t*, size_t) { return false; }
-    virtual bool SetPlayerFlag0(const uint8_t*, size_t) { return false; }
-    virtual void SwitchRoomPrev() {}
-    virtual void SwitchRoomNext() {}
+    virtual int AddScoreHistory(const int32_t* values);
+    virtual void RefreshAdvertBar();
+    virtual void RefreshUserList();
+    virtual void UpdateUserList();
+    virtual int CanRequestForcedExit();
+    virtual int CanMoveSilverInGame();
+    virtual int OnMatchTableData(const uint8_t* data, size_t length);
+    virtual void OnGameResult(const uint8_t* data, size_t length);
+    virtual void SetTableInfo(const uint8_t* data, size_t length);
+    virtual void PlayerFromReplayBlock(PlayerRecord& out, const uint8_t* data, size_t length);
+    virtual void OnBoutScores(const uint8_t* data, size_t length);
+    virtual void SetPlayerSilver(const uint8_t* data, size_t length);
+    virtual void SetPlayerScore(const uint8_t* data, size_t length);
+    virtual void OnBalanceChange(const uint8_t* data, size_t length);
+    virtual void OnBalanceChange2(const uint8_t* data, size_t length);
+    virtual void SetSeatNames(const uint8_t* data, size_t length);
+    virtual bool SetPlayerStatus(const uint8_t* data, size_t length);
+    virtual bool SetPlayerFlag0(const uint8_t* data, size_t length);
+    virtual void SwitchRoomPrev();
+    virtual void SwitchRoomNext();
     // Called after OnBalanceChange2 with its data.
     virtual void OnAfterBalanceChange2(const uint8_t*, size_t) {}
 
@@ -190,7 +190,7 @@ public:
     // The status report (kind 2, or 5 after a connection lost while playing).
     void ReportToHall(uint32_t mainWindow);
     bool SendUrlToHall(const std::string& url, int kind);
-    bool SendRoomSwitch(int targetRoom);
+    virtual bool SendRoomSwitch(int targetRoom);
     bool PostToHallFrame(uint32_t message, int32_t wParam, int32_t lParam);
     // Asks the hall for a sign and waits for it; empty without a hall or an answer.
     std::string RequestHallSign();
@@ -303,6 +303,59 @@ public:
     // Engine message 80000057 with the text to the system-bar container.
     void AddChatNotice(const std::string& text);
 
+    // ---- player, table and room records ----
+    // A user is looked up among the 8 seats first, then among the 64 lookers-on.
+    PlayerRecord* FindPlayer(int userId);
+    MatchPlayerRecord* FindMatchPlayer(int userId);
+    int GetSeatUserId(int seat) const;
+    bool IsSeatTaken(int seat) const { return GetSeatUserId(seat) != 0; }
+    int GetPlayerSeat(int userId);
+    std::string GetSeatPlayerName(int seat) const;
+    std::string GetPlayerName(int userId);
+    // "%s[%s]" of name and second name, or the name alone without a second name.
+    std::string GetSeatPlayerLabel(int seat) const;
+    std::string GetPlayerLabel(int userId);
+    bool IsSeated(int userId) const;
+    bool IsLookerOn(int userId) const;
+    bool IsAdminUser(int userId) const;
+    bool IsMemberUser(int userId);
+    int32_t GetPlayerValue164(int userId);
+    // In a match, the seat's match record word +96 when its word +88 is nonzero; else -1.
+    int32_t GetMatchSeatValue(int seat) const;
+    bool IsSilverRoom() const { return (roomRecord_.options & kRoomOptionSilver) != 0; }
+    bool IsQuitForbiddenWhilePlaying() const { return (roomRecord_.options & kRoomOptionNoQuitWhilePlaying) != 0; }
+    bool IsRoomConfigBit1() const { return (roomRecord_.configs & kRoomConfigBit1) != 0; }
+    bool IsRoomConfigBit3() const { return (roomRecord_.configs & kRoomConfigBit3) != 0; }
+    bool IsRoomConfigBit6() const { return (roomRecord_.configs & kRoomConfigBit6) != 0; }
+    bool IsRoomConfigBit7() const { return (roomRecord_.configs & kRoomConfigBit7) != 0; }
+    bool IsRoomConfigBit12() const { return (roomRecord_.configs & kRoomConfigBit12) != 0; }
+    bool IsMatchNotStarted() const { return matchState_.stage < kMatchStageStarted; }
+    bool IsMatchStarted() const { return matchState_.stage >= kMatchStageStarted; }
+    bool IsMatchFinished() const { return matchState_.stage >= kMatchStageFinished; }
+    int32_t GetMatchStage() const { return matchState_.stage; }
+    void SetMatchStage(int32_t stage) { matchState_.stage = stage; }
+    // The own user's data file "users/<user id>.dat" in the hall folder.
+    std::string GetUserDataPath() const;
+    // The title of a silver amount: "负债" below 0, "待业" to 99, then one title per
+    // doubling from 100 up to "世界首富" from 26214400.
+    static std::string GetWealthTitle(int32_t silver);
+    // The kept match table header into the room id, the match id and the table record.
+    void ApplyMatchTableHeader();
+    // A seat record from a match record; for the own user also the own seat and table.
+    void MatchPlayerToSeatRecord(PlayerRecord& out, const MatchPlayerRecord& in, int seat, int table);
+    // The neighbour room that admits the player, or 0 (refused while playing).
+    int32_t FindRoomSwitchTarget(bool next);
+    void SetLevelName(int32_t level, std::string name) { levelNames_[level] = std::move(name); }
+    const int32_t (&GetScoreHistory() const)[kAppSeats][kScoreHistoryRows] { return scoreHistory_; }
+    const int32_t (&GetScoreTotals() const)[kAppSeats] { return scoreTotals_; }
+    int32_t GetScoreCount() const { return scoreCount_; }
+    const MatchRankingBlock& GetMatchRanking() const { return matchRanking_; }
+    MatchRankingBlock& MatchRanking() { return matchRanking_; }
+    const DealResultBase& GetLastResult() const { return lastResult_; }
+    MatchPlayerRecord& GetMatchPlayerRecord(int index) { return matchPlayers_[index & 7]; }
+    const MatchTableHeader& GetMatchTableHeader() const { return matchTableHeader_; }
+    const MatchStateBlock& GetMatchState() const { return matchState_; }
+
 protected:
     // ---- the life-cycle fields ----
     std::string gameName_;
@@ -357,6 +410,11 @@ protected:
 
 private:
     std::string WebPageHost(const std::string& url) const;
+    // A system bar by name, while the system-bar container exists.
+    EngineObject* FindSystemBar(const char* name);
+    // The question box whose OK asks the input bar to move silver, or the refusal.
+    void OfferSilverMove(const std::string& question, int32_t limit, const std::string& refusal,
+                         const std::string& refusalIcon);
 
     GameFrameBase* frameObject_ = nullptr;
     std::unique_ptr<platform::HallLink> hallLink_;

@@ -11,6 +11,12 @@ static_assert(std::endian::native == std::endian::little);
 // Room option, config and flag bits.
 constexpr int32_t kRoomOptionSilver = 0x4;
 constexpr int32_t kRoomOptionNoQuitWhilePlaying = 0x4000;
+constexpr int32_t kRoomConfigBit1 = 0x2;        // no forced exit; with bit 7 the silver-range check
+constexpr int32_t kRoomConfigBit3 = 0x8;        // hidden-data room
+constexpr int32_t kRoomConfigBit6 = 0x40;       // the enter request carries the own player entry
+constexpr int32_t kRoomConfigBit7 = 0x80;
+constexpr int32_t kRoomConfigBit12 = 0x1000;    // seat and leave notices also while playing
+constexpr int32_t kRoomConfigBit24 = 0x1000000; // silver moves to and from the safe box while playing
 constexpr int32_t kRoomFlagRecordReplay = 0x20000;
 constexpr int32_t kRoomFlagBit18 = 0x40000;
 

@@ -7,6 +7,7 @@
 #include "engine/core/EngineMessage.h"
 #include "engine/objects/AreaObject.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,22 @@ class GameFrameBase : public AreaObject {
 public:
     GameFrameBase() = default;
     ~GameFrameBase() override = default;
+
+    // Entering: the reply's data as the application received it.
+    virtual void OnEnterGameOk(const uint8_t*, size_t) {}
+    virtual void OnEnterLookOnOk(const uint8_t*, size_t) {}
+    virtual void OnEnterGameRunning(const uint8_t*, size_t) {}
+    // The match screens of the enter-match replies.
+    virtual void OnMatchSeatData(const uint8_t*, size_t) {}
+    virtual void OnMatchNoSignUp(const uint8_t*, size_t) {}
+    virtual void OnMatchWashout(const uint8_t*, size_t) {}
+    virtual void OnMatchEnd(const uint8_t*, size_t) {}
+    virtual void OnMatchLate(const uint8_t*, size_t) {}
+    virtual void OnMatchSystemCancel(const uint8_t*, size_t) {}
+    virtual void OnMatchSelfCancel(const uint8_t*, size_t) {}
+    virtual void OnMatchSignUpCheck(const uint8_t*, size_t) {}
+    virtual void OnMatchRejected(const uint8_t*, size_t) {}
+    virtual void OnMatchStarted(const uint8_t*, size_t) {}
 
     // A box with the text, an optional icon picture and a countdown of `seconds`; its
     // answers send okEvent or cancelEvent (a code of 0 sends nothing).
@@ -26,4 +43,16 @@ public:
     virtual void ShowMessageBoxEx(const std::string& text, const std::string& linkText, int linkKind, int seconds,
                                   uint32_t flags, const std::string& icon, const std::string& okPicture,
                                   const std::string& cancelPicture);
+    // Shows the detail card again for its user, when it shows one.
+    virtual void RefreshPlayerDetail() {}
+    // Seat changes: the notification's record or block.
+    virtual void OnSeatValueChanged(const uint8_t*, size_t) {}
+    virtual void OnSubSystemEvent104(const uint8_t*, size_t) {}
+    virtual void OnSeatNamesChanged(const uint8_t*, size_t) {}
+
+    // The user whose detail card is shown; -1 when none.
+    int GetDetailCardUserId() const { return detailCardUserId_; }
+
+protected:
+    int detailCardUserId_ = -1;
 };

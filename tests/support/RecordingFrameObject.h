@@ -3,6 +3,8 @@
 
 #include "framework/frame/GameFrameBase.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,48 @@ public:
         boxes.push_back(box);
     }
 
+    // The other operations: their name and the data they got.
+    struct Call {
+        std::string name;
+        std::vector<uint8_t> data;
+    };
+    void Record(const char* name, const uint8_t* data = nullptr, size_t length = 0)
+    {
+        Call call;
+        call.name = name;
+        if (data)
+            call.data.assign(data, data + length);
+        calls.push_back(std::move(call));
+    }
+    std::vector<std::string> CallNames() const
+    {
+        std::vector<std::string> names;
+        for (const Call& c : calls)
+            names.push_back(c.name);
+        return names;
+    }
+
+    void OnEnterGameOk(const uint8_t* d, size_t n) override { Record("OnEnterGameOk", d, n); }
+    void OnEnterLookOnOk(const uint8_t* d, size_t n) override { Record("OnEnterLookOnOk", d, n); }
+    void OnEnterGameRunning(const uint8_t* d, size_t n) override { Record("OnEnterGameRunning", d, n); }
+    void OnMatchSeatData(const uint8_t* d, size_t n) override { Record("OnMatchSeatData", d, n); }
+    void OnMatchNoSignUp(const uint8_t* d, size_t n) override { Record("OnMatchNoSignUp", d, n); }
+    void OnMatchWashout(const uint8_t* d, size_t n) override { Record("OnMatchWashout", d, n); }
+    void OnMatchEnd(const uint8_t* d, size_t n) override { Record("OnMatchEnd", d, n); }
+    void OnMatchLate(const uint8_t* d, size_t n) override { Record("OnMatchLate", d, n); }
+    void OnMatchSystemCancel(const uint8_t* d, size_t n) override { Record("OnMatchSystemCancel", d, n); }
+    void OnMatchSelfCancel(const uint8_t* d, size_t n) override { Record("OnMatchSelfCancel", d, n); }
+    void OnMatchSignUpCheck(const uint8_t* d, size_t n) override { Record("OnMatchSignUpCheck", d, n); }
+    void OnMatchRejected(const uint8_t* d, size_t n) override { Record("OnMatchRejected", d, n); }
+    void OnMatchStarted(const uint8_t* d, size_t n) override { Record("OnMatchStarted", d, n); }
+    void RefreshPlayerDetail() override { Record("RefreshPlayerDetail"); }
+    void OnSeatValueChanged(const uint8_t* d, size_t n) override { Record("OnSeatValueChanged", d, n); }
+    void OnSubSystemEvent104(const uint8_t* d, size_t n) override { Record("OnSubSystemEvent104", d, n); }
+    void OnSeatNamesChanged(const uint8_t* d, size_t n) override { Record("OnSeatNamesChanged", d, n); }
+    void SetDetailCardUserId(int userId) { detailCardUserId_ = userId; }
+
     std::vector<Box> boxes;
+    std::vector<Call> calls;
 };
 
 }  // namespace testing_support
