@@ -18,6 +18,8 @@ public:
     virtual CursorHandle GetArrowCursor() = 0;
     // The system's hand (link) cursor; hosts without one answer the arrow.
     virtual CursorHandle GetHandCursor() { return GetArrowCursor(); }
+    // The system's busy cursor; hosts without one answer the arrow.
+    virtual CursorHandle GetWaitCursor() { return GetArrowCursor(); }
     virtual void SetCursor(CursorHandle cursor) = 0;
     // A cursor from a cursor or image file (GBK path, resolved in the program folder),
     // kept for the program's life; 0 when it does not load.

@@ -430,6 +430,8 @@ void CKvlSocket::StopWatching()
         socketGone_ = true;
     }
     stateEvent_.notify_all();
+    // A request that waits for its reply waits in vain now.
+    MarkPeersClosing();
 }
 
 CKvlSocket::ReadResult CKvlSocket::OnReadable()

@@ -1,5 +1,10 @@
 #include "framework/net/ProxySocket.h"
 
+#include "platform/GuiWait.h"
+
+#include <algorithm>
+#include <chrono>
+
 #include <cstring>
 
 void CProxySocket::SetProxy(int type)
@@ -312,9 +317,16 @@ bool CConnectSocket::ConnectWait(const std::string& host, uint16_t port, int pro
         Close();
         return false;
     }
-    int timeoutMs = timeoutSeconds > 0 ? timeoutSeconds * 1000 : 0;
+    // One deadline for the connect and the whole handshake: a proxy that trickles
+    // bytes cannot hold the caller longer.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(std::max(timeoutSeconds, 0));
     while (!connected_ && !failed_) {
-        if (!PumpEvent(timeoutMs)) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        bool handled = left.count() > 0 && platform::GuiWaitSliced(left, [this](std::chrono::milliseconds slice) {
+                           return !IsOpen() || PumpEvent(static_cast<int>(slice.count()));
+                       });
+        if (!handled || !IsOpen()) {
             Close();
             return false;
         }

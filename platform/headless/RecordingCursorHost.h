@@ -14,9 +14,11 @@ class RecordingCursorHost final : public CursorHost {
 public:
     static constexpr CursorHandle kArrow = 1;
     static constexpr CursorHandle kHand = 2;
+    static constexpr CursorHandle kWait = 3;
 
     CursorHandle GetArrowCursor() override { return kArrow; }
     CursorHandle GetHandCursor() override { return kHand; }
+    CursorHandle GetWaitCursor() override { return kWait; }
     void SetCursor(CursorHandle cursor) override { setCursors.push_back(cursor); }
     // Files named in `loadableFiles` load as cursors 100, 101, ... in load order.
     CursorHandle LoadCursorFile(std::string_view path) override

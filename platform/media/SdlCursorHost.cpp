@@ -31,6 +31,13 @@ public:
         return reinterpret_cast<CursorHandle>(hand_);
     }
 
+    CursorHandle GetWaitCursor() override
+    {
+        if (wait_ == nullptr && SDL_WasInit(SDL_INIT_VIDEO))
+            wait_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+        return reinterpret_cast<CursorHandle>(wait_);
+    }
+
     void SetCursor(CursorHandle cursor) override
     {
         if (cursor != 0 && SDL_WasInit(SDL_INIT_VIDEO))
@@ -88,6 +95,7 @@ public:
 private:
     SDL_Cursor* arrow_ = nullptr;  // kept for the program's life
     SDL_Cursor* hand_ = nullptr;
+    SDL_Cursor* wait_ = nullptr;
     std::vector<SDL_Cursor*> loaded_;  // the same
     int count_ = 0;
 };

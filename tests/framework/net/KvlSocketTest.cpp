@@ -291,6 +291,22 @@ TEST_F(KvlSocketTest, CloseFromAnotherThreadEndsAWaitAtOnce)
     EXPECT_EQ(channel.GetPeerId(), 0);
 }
 
+TEST_F(KvlSocketTest, TheServersCloseDuringAWaitEndsItAtOnce)
+{
+    LoopbackServer server([&](int fd) {
+        ExpectGreeting(fd);
+        ReadPeerMessage(fd, params);
+    });  // closes after the request
+    ASSERT_TRUE(Connect(channel, server));
+    auto start = std::chrono::steady_clock::now();
+    MessageRecord reply;
+    bool timedOut = false;
+    EXPECT_FALSE(Send(channel, 200110, true, reply, timedOut, 60000));
+    EXPECT_TRUE(timedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);  // far below the request's 60 s
+    channel.Close();
+}
+
 TEST_F(KvlSocketTest, LateReplyDoesNotAnswerTheNextRequest)
 {
     LoopbackServer server([&](int fd) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <chrono>
 
 namespace {
@@ -231,6 +234,40 @@ TEST(ProxySocket, ListenWithoutAProxyAccepts)
     ASSERT_TRUE(listener.AcceptProxied(server));
     EXPECT_TRUE(server.IsOpen());
     EXPECT_TRUE(listener.IsOpen());  // still listening
+}
+
+// Waits up to ms for the peer to close; false when it did not.
+bool PeerClosedWithin(int fd, int ms)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0)
+        return false;
+    char byte;
+    return recv(fd, &byte, 1, MSG_PEEK) <= 0;
+}
+
+TEST(ProxySocket, TricklingProxyStopsAtTheDeadline)
+{
+    // A SOCKS5 proxy that answers one byte a second: every byte is progress, but the
+    // whole handshake must still end at the connector's deadline.
+    LoopbackServer trickle([](int fd) {
+        LoopbackServer::ReadExactly(fd, 3);
+        const Bytes answer{5, 0, 5, 0, 0, 1, 10, 0, 0, 1, 0x1F, 0x90};
+        for (unsigned char byte : answer) {
+            if (PeerClosedWithin(fd, 1000))
+                return;
+            LoopbackServer::WriteAll(fd, &byte, 1);
+        }
+        PeerClosedWithin(fd, 5000);
+    });
+    CConnectSocket socket;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(socket.ConnectWait("127.0.0.1", 3000, kProxySocks5, "127.0.0.1",
+                                    static_cast<uint16_t>(trickle.Port()), "", "", 2));
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_FALSE(socket.IsOpen());
 }
 
 }  // namespace
