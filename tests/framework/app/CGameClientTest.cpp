@@ -9,6 +9,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestGameApp.h"
+#include "tools/gameserver/GameServer.h"
 
 #include <gtest/gtest.h>
 
@@ -467,6 +468,103 @@ TEST(GameClient, ProxySettingsDefaultsAndFieldSizes)
     client.LoadProxySettings(ini);
     EXPECT_EQ(client.GetProxyUser().size(), 30u);  // 31 bytes would split a character
     EXPECT_EQ(client.GetProxyType(), 4);
+}
+
+// ---- against the test game server
+
+class GameClientServerTest : public GameClientTest {
+protected:
+    ~GameClientServerTest() override
+    {
+        client.Disconnect();
+        server.Stop();
+    }
+
+    bool StartServer(const std::string& scenarioText)
+    {
+        gameserver::GameServerOptions options;
+        std::string error;
+        if (!gameserver::ParseScenario(scenarioText, "test", "", options.scenario, error) ||
+            !server.Start(std::move(options), error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        bool proxyFailed = false;
+        return client.Connect("test", "127.0.0.1", server.Port(), proxyFailed);
+    }
+
+    gameserver::GameServer server;
+};
+
+TEST_F(GameClientServerTest, RequestsAgainstTheTestServer)
+{
+    // Scenario texts are UTF-8; the server sends them as GBK.
+    const char8_t scenario[] = u8"on 201140 reply 60031 text 300 \"服务器维护中\"\non 201300 reply 1010\n";
+    ASSERT_TRUE(StartServer(reinterpret_cast<const char*>(scenario)));
+    ASSERT_TRUE(server.WaitForGreeting(1, 5000));
+
+    EXPECT_TRUE(Request(201001, {}, 1));  // the version pair
+    EXPECT_EQ(code, 10);
+    EXPECT_EQ(length, 8);
+    EXPECT_EQ(client.GetStatsCount(), 1);
+
+    EXPECT_TRUE(Request(201300, std::vector<uint8_t>(32), 1));
+    EXPECT_EQ(code, 1010);
+    EXPECT_EQ(text, "请求处理失败。");
+
+    EXPECT_FALSE(Request(201140, std::vector<uint8_t>(32), 1));
+    EXPECT_EQ(code, CGameClient::kCodeServerText);
+    EXPECT_EQ(text, "服务器维护中");
+    EXPECT_EQ(data, nullptr);
+
+    text = "kept";
+    EXPECT_TRUE(Request(201160, std::vector<uint8_t>(32), 0));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(text, "kept");
+
+    EXPECT_TRUE(client.ReportNetStats());
+    ASSERT_TRUE(server.WaitForRequest(201020, 5000));
+
+    std::vector<gameserver::RequestEntry> transcript = server.Transcript();
+    ASSERT_EQ(transcript.size(), 5u);
+    EXPECT_EQ(transcript[0].id, 201001);
+    EXPECT_EQ(transcript[0].wait, 1);
+    EXPECT_EQ(transcript[3].id, 201160);
+    EXPECT_EQ(transcript[3].wait, 0);
+    EXPECT_EQ(transcript[4].id, 201020);
+    ASSERT_EQ(transcript[4].body.size(), 16u);
+    EXPECT_EQ(GetI32(transcript[4].body.data() + 12), 0);
+    for (size_t i = 0; i < transcript.size(); ++i)
+        EXPECT_EQ(transcript[i].serial, static_cast<int32_t>(i + 1));
+    // Every unit carried its CRC and deciphered with key entry 2.
+    std::vector<gameserver::ViolationEntry> violations = server.Violations();
+    EXPECT_TRUE(violations.empty()) << violations.front().what;
+    // Nothing answered the requests that wait for nothing.
+    for (const gameserver::SentEntry& sent : server.Sent())
+        EXPECT_NE(sent.serial, transcript[3].serial);
+}
+
+TEST_F(GameClientServerTest, AServerThatClosesDuringTheWaitGivesATimeOutAtOnce)
+{
+    ASSERT_TRUE(StartServer("on 201001 silent\nafter 201001 close\n"));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Request(201001, {}, 1));  // 15 s allowed
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(code, CGameClient::kCodeTimedOut);
+    EXPECT_EQ(text, "请求处理超时。");
+    // Afterwards the connection counts as lost.
+    EXPECT_FALSE(Request(201001, {}, 1));
+    EXPECT_EQ(code, CGameClient::kCodeDisconnected);
+}
+
+TEST_F(GameClientServerTest, ASilentServerGivesATimeOutAfterTheRequestsTime)
+{
+    ASSERT_TRUE(StartServer("on 201001 silent\n"));
+    client.shortTimeout = true;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Request(201001, {}, 1));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
+    EXPECT_EQ(code, CGameClient::kCodeTimedOut);
 }
 
 }  // namespace
