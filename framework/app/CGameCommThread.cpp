@@ -2,6 +2,8 @@
 
 #include "framework/frame/CWaitBarDlg.h"
 #include "framework/net/KvlMessage.h"
+#include "engine/objects/AreaObject.h"
+#include "platform/WindowHost.h"
 
 #include <algorithm>
 #include <chrono>
@@ -82,6 +84,9 @@ void CGameCommThread::Dispatch(platform::QueuedMessage& message)
     case MSG_COMM_WAIT_TEXT:
         OnWaitText(message.payload.get(), static_cast<int>(message.param1));
         break;
+    case MSG_COMM_COPY_DATA:
+        OnCopyData(message.payload.get());
+        break;
     default:
         break;  // its payload is freed with the message
     }
@@ -114,6 +119,18 @@ void CGameCommThread::OnWaitText(platform::QueuePayload* text, int seconds)
         waitBar_.ShowText(*shown, seconds);
     else
         waitBar_.Hide();
+}
+
+static_assert(MSG_COMM_COPY_DATA == platform::kCopyDataMessage);
+
+void CGameCommThread::OnCopyData(platform::QueuePayload* record)
+{
+    const platform::CopyData* copy = platform::PayloadValue<platform::CopyData>(record);
+    if (!copy || copy->number != CWaitBarDlg::kSignAnswerKind)
+        return;
+    const CopyDataRecord view{copy->number, static_cast<uint32_t>(copy->bytes.size()),
+                              copy->bytes.empty() ? nullptr : copy->bytes.data()};
+    waitBar_.OnCopyData(view);
 }
 
 void CGameCommThread::SetTimer(uint32_t id, uint32_t milliseconds)

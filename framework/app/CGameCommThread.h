@@ -60,6 +60,7 @@ protected:
     void OnQuit();
     void OnNetMessage(platform::QueuedMessage& message);
     void OnWaitText(platform::QueuePayload* text, int seconds);
+    void OnCopyData(platform::QueuePayload* record);
 
 private:
     struct Timer {

@@ -10,3 +10,6 @@ constexpr uint32_t MSG_COMM_QUIT = 0x854E;
 // The wait bar: a payload of std::string (GBK) shows that text, for param1 seconds
 // (0: until the next); no payload hides the bar.
 constexpr uint32_t MSG_COMM_WAIT_TEXT = 0x8550;
+// A copy-data record for the wait bar: a platform::CopyData payload (kind 14, the
+// hall's sign answer; other kinds are dropped). The number is the window host's.
+constexpr uint32_t MSG_COMM_COPY_DATA = 0x004A;

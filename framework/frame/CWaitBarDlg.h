@@ -9,11 +9,13 @@
 #include <string>
 
 class CommThreadTimers;
+struct CopyDataRecord;
 
 class CWaitBarDlg {
 public:
     static constexpr uint32_t kHideTimerId = 100;
     static constexpr uint32_t kStripTimerId = 1;
+    static constexpr uintptr_t kSignAnswerKind = 14;
 
     virtual ~CWaitBarDlg() = default;
 
@@ -26,6 +28,8 @@ public:
     virtual void Hide() {}
     // A timer of this bar came due.
     virtual void OnTimer(uint32_t) {}
+    // A copy-data record addressed to the bar (the hall's sign answer, kind 14).
+    virtual void OnCopyData(const CopyDataRecord&) {}
 
 protected:
     CommThreadTimers* timers_ = nullptr;

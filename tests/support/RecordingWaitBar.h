@@ -3,6 +3,7 @@
 // by its hide timer as the real bar does, and lets a test wait for a number of calls.
 
 #include "framework/app/CGameCommThread.h"
+#include "engine/objects/AreaObject.h"
 #include "framework/frame/CWaitBarDlg.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ public:
         bool destroyed = false;
         bool visible = false;
         std::string text;
-        std::vector<std::string> calls;  // "create", "show <text> <s>", "hide", "timer <id>", "destroy"
+        std::vector<std::string> calls;  // "create", "show <text> <s>", "hide", "timer <id>", "copy <kind> <bytes>", "destroy"
     };
 
     void Create(CommThreadTimers& timers) override
@@ -55,6 +56,11 @@ public:
             if (id == kHideTimerId)
                 s.visible = false;
         });
+    }
+
+    void OnCopyData(const CopyDataRecord& record) override
+    {
+        Record("copy " + std::to_string(record.number) + " " + std::to_string(record.length), [](State&) {});
     }
 
     State Snapshot() const

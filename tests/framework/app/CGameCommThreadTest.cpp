@@ -1,6 +1,7 @@
 #include "framework/app/CGameCommThread.h"
 
 #include "framework/net/KvlMessage.h"
+#include "platform/WindowHost.h"
 #include "platform/headless/FakeClock.h"
 #include "tests/support/RecordingWaitBar.h"
 
@@ -154,6 +155,24 @@ TEST_F(CommThreadTest, TheHideTimerRunsOnTheThreadsClock)
     Sync("after");
     s = bar.Snapshot();
     EXPECT_EQ(std::count(s.calls.begin(), s.calls.end(), "timer 100"), 1);
+}
+
+TEST_F(CommThreadTest, OnlyTheSignAnswerKindReachesTheWaitBar)
+{
+    platform::CopyData answer;
+    answer.number = 14;
+    answer.bytes.assign(280, 7);
+    ASSERT_TRUE(Post(MSG_COMM_COPY_DATA, 0, platform::MakePayload(std::move(answer))));
+    platform::CopyData other;
+    other.number = 5;
+    other.bytes.assign(10, 1);
+    ASSERT_TRUE(Post(MSG_COMM_COPY_DATA, 0, platform::MakePayload(std::move(other))));
+    ASSERT_TRUE(Post(MSG_COMM_COPY_DATA, 0, platform::MakePayload(std::string("not a record"))));
+    Sync("sync");
+    RecordingWaitBar::State s = bar.Snapshot();
+    EXPECT_EQ(std::count(s.calls.begin(), s.calls.end(), "copy 14 280"), 1);
+    EXPECT_EQ(std::count_if(s.calls.begin(), s.calls.end(), [](const std::string& c) { return c.rfind("copy", 0) == 0; }),
+              1);
 }
 
 TEST(CommThread, QuitEndsTheLoopAtOnceAndFreesWhatIsStillQueued)
