@@ -2,7 +2,10 @@
 // same bytes: unit build and validation and the reassembly of 4 KiB and 1 MiB messages
 // beside a plain copy plus zlib's crc32, the codec at 256 B and 64 KiB with the cipher
 // beside raw OpenSSL AES-128-ECB, with compression beside zlib's compress. Closes with
-// the interleaved table (ours / anchor) and the time of one 16 MiB message.
+// the interleaved table (ours / anchor) and the time of one 16 MiB message. The loopback
+// case sends a 64 KiB message through the whole connection (encoding, units, the socket,
+// the worker's reassembly and decoding, the post to the receiver's queue) beside the
+// same bytes sent and received raw over a loopback TCP pair.
 //
 //   bench_wire [--no-table] [--rounds=N] [--only=TEXT] [benchmark options]
 // --only limits the table to the cases whose name holds the text.
@@ -12,8 +15,11 @@
 #include "framework/net/KvlCodec.h"
 #include "framework/net/KvlMessage.h"
 #include "framework/net/KvlReassembly.h"
+#include "framework/net/KvlSocket.h"
 #include "framework/net/KvlWire.h"
 #include "framework/util/KvlBuffer.h"
+#include "platform/Socket.h"
+#include "platform/ThreadQueue.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -135,6 +141,95 @@ struct RawAes {
     EVP_CIPHER_CTX* ctx;
 };
 
+// A connected pair on loopback: the sending socket greets, the receiving one (on the
+// accepted descriptor) waits for the greeting and posts what it decodes to its queue.
+struct LoopbackConnection {
+    explicit LoopbackConnection(const KvlCodecParams& params)
+        : sender(params.KeyPointer(), params.keyBits, params.cipherFlags, params.compressFlags, 1, kKvlMaxChunk),
+          receiver(params.KeyPointer(), params.keyBits, params.cipherFlags, params.compressFlags, 1, kKvlMaxChunk)
+    {
+        static const char greeting[] = "Hello! Game Channel.";
+        if (!listener.Create() || !listener.BindAndListen(0, 1) ||
+            !sender.Connect("127.0.0.1", listener.LocalPort(), 5, 0, 0, CKvlSocket::kModeGreet,
+                            reinterpret_cast<const uint8_t*>(greeting), sizeof greeting, 5000) ||
+            listener.Wait(platform::TcpSocket::kReadable, 5000) == 0 ||
+            !receiver.Attach(listener.Accept(), 0, queue.Id(), CKvlSocket::kModeAwaitGreeting, nullptr, 0, 5000, "",
+                             0, 0))
+            std::abort();
+        request.header.words[1] = 229510;
+        std::vector<uint8_t> data = Pattern(64u << 10);
+        request.dataLength = static_cast<int32_t>(data.size());
+        request.data.reset(new uint8_t[data.size()]);
+        std::memcpy(request.data.get(), data.data(), data.size());
+    }
+    ~LoopbackConnection()
+    {
+        sender.Close();
+        receiver.Close();
+    }
+    LoopbackConnection(const LoopbackConnection&) = delete;
+
+    // One message out and its decoded record taken from the receiver's queue.
+    int32_t operator()()
+    {
+        OriginBlock origin;
+        MessageRecord reply;
+        bool timedOut = false;
+        if (!sender.Transact(origin, request, reply, timedOut, 5000, 0, 0, 1, "", 0))
+            std::abort();
+        platform::QueuedMessage message;
+        if (!queue.WaitTake(message, std::chrono::seconds(5)))
+            std::abort();
+        auto* posted = platform::PayloadValue<KvlPostedMessage>(message.payload.get());
+        return posted && posted->record ? posted->record->dataLength : 0;
+    }
+
+    platform::TcpSocket listener;
+    platform::ThreadQueue queue;
+    CKvlSocket sender;
+    CKvlSocket receiver;
+    MessageRecord request;
+};
+
+// The same bytes through a raw loopback TCP pair, sent and received on one thread.
+struct RawLoopback {
+    explicit RawLoopback(size_t n) : bytes(Pattern(n)), in(n)
+    {
+        uint32_t loopback = 0;
+        if (!listener.Create() || !listener.BindAndListen(0, 1) || !platform::ParseIPv4("127.0.0.1", loopback) ||
+            !out.Create() || out.StartConnect(loopback, listener.LocalPort()) == platform::SocketIo::Failed ||
+            listener.Wait(platform::TcpSocket::kReadable, 5000) == 0)
+            std::abort();
+        peer = listener.Accept();
+        out.Wait(platform::TcpSocket::kWritable, 5000);
+    }
+    RawLoopback(const RawLoopback&) = delete;
+
+    size_t operator()()
+    {
+        size_t sent = 0, received = 0;
+        platform::SocketIo io;
+        while (received < bytes.size()) {
+            if (sent < bytes.size()) {
+                long n = out.Send(bytes.data() + sent, bytes.size() - sent, io);
+                if (n > 0)
+                    sent += static_cast<size_t>(n);
+            }
+            long got = peer.Receive(in.data() + received, in.size() - received, io);
+            if (got > 0)
+                received += static_cast<size_t>(got);
+            else if (got == 0)
+                std::abort();
+            else if (sent == bytes.size())
+                peer.Wait(platform::TcpSocket::kReadable, 1000);
+        }
+        return received;
+    }
+
+    std::vector<uint8_t> bytes, in;
+    platform::TcpSocket listener, out, peer;
+};
+
 struct Case {
     std::string name;
     std::string anchorName;
@@ -234,6 +329,13 @@ std::vector<Case> MakeCases()
                 cases.push_back({"codec_zip_decode_" + tag, "zlib_uncompress", double(size), decode, zlibUncompress, 0});
             }
         }
+    }
+    // The whole connection on loopback with the game channel's settings.
+    {
+        auto connection = std::make_shared<LoopbackConnection>(Params(true, false));
+        auto raw = std::make_shared<RawLoopback>(size_t{64} << 10);
+        cases.push_back({"loopback_64K_aes", "raw_tcp_loopback", double(64u << 10),
+                         [connection] { Keep((*connection)()); }, [raw] { Keep((*raw)()); }, 0});
     }
     return cases;
 }
