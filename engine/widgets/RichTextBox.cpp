@@ -76,6 +76,8 @@ void RichTextBox::SetStyle(uint32_t style)
         RemoveListener(code);
         ListenSelf(code);
     }
+    if (style & RTB_SELECT)
+        SetMouseSelection(1);
     if ((style & RTB_SELECT) && selectionCanvas_ == nullptr && textCanvas_ != nullptr) {
         selectionCanvas_ = CreateCanvas(10, 10, kTransparent);
         if (selectionCanvas_ != nullptr) {
@@ -88,6 +90,17 @@ void RichTextBox::SetStyle(uint32_t style)
     }
     if ((style & RTB_SELECT) && (style & RTB_EDIT))
         CreateCaret();
+    if (style & RTB_SCROLLBARS) {
+        CreateScrollBars();
+        UpdateScrollBars();
+    } else {
+        for (Widget** bar : {&verticalBar_, &horizontalBar_}) {
+            if (*bar != nullptr)
+                RemoveObject(*bar, 1);
+            *bar = nullptr;
+        }
+        verticalBarShown_ = horizontalBarShown_ = 0;
+    }
     if (style & RTB_EXTRA_PART) {
         CreateExtraPart();
     } else if (extraPart_ != nullptr) {
@@ -222,15 +235,6 @@ void RichTextBox::SetDraggable(int draggable)
         backgroundCanvas_->Listen(EV_LDRAG, GetId(), EV_DRAG_MOVE, 0, 0);
 }
 
-int RichTextBox::OnMessage(EngineMessage& message)
-{
-    if (message.code == RT_MSG_REDRAW) {
-        Redraw(1);
-        return 0;
-    }
-    return Widget::OnMessage(message);
-}
-
 // ---- sizing ----
 
 void RichTextBox::SetSize(int width, int height)
@@ -239,9 +243,7 @@ void RichTextBox::SetSize(int width, int height)
         return;
     sizeWidth_ = width;
     sizeHeight_ = height;
-    textWidth_ = width;
-    textHeight_ = height;
-    textCanvas_->SetPosition(GetX() + textOffsetX_, GetY() + textOffsetY_);
+    PlaceTextArea(width, height);
     for (CanvasObject* canvas : {textCanvas_, selectionCanvas_}) {
         if (canvas == nullptr)
             continue;
@@ -273,6 +275,7 @@ void RichTextBox::SetSize(int width, int height)
         contentHeight_ = last->Bottom() - contentTop_;
         contentWidth_ = (style_ & RTB_SINGLE_LINE) ? std::max(contentWidth_, last->x + last->width) : textWidth_;
         ApplyLineLimit();
+        AutoScroll();
     }
     ApplyClipRect();
     Redraw(0);
@@ -313,13 +316,29 @@ int RichTextBox::AddTextAndFree(std::unique_ptr<char[]> text)
     return AddText(text.get());
 }
 
+void RichTextBox::ReplaceSelection()
+{
+    // Plain boxes always append at the end; edit boxes insert at the caret, over a selection.
+    if (selectionStart_ != nullptr) {
+        if (style_ & RTB_EDIT) {
+            if (HasSelection())
+                DeleteNodes(selectionStart_, selectionEnd_);
+            ClearSelection();
+        } else {
+            caretNode_ = nullptr;
+        }
+    } else if (!(style_ & RTB_EDIT)) {
+        caretNode_ = nullptr;
+    }
+}
+
 int RichTextBox::AddText(const char* text)
 {
     if (text == nullptr || text[0] == '\0')
         return 0;
-    if (!(style_ & RTB_EDIT))
-        caretNode_ = nullptr;
+    ReplaceSelection();
     ParseMarkup(text);
+    AutoScroll();
     return RequestRedraw();
 }
 
@@ -332,10 +351,13 @@ void RichTextBox::AddInlineObject(RichInlineObject* object)
                               static_cast<uintptr_t>(textHeight_));
         object->OnMessage(message);
     }
+    if (selectionStart_ != nullptr)
+        ReplaceSelection();
     pendingHead_ = pendingTail_ = nullptr;
     pendingCount_ = 0;
     AppendNode(AppendInlineObject(object));
     CommitAppend();
+    AutoScroll();
     RequestRedraw();
 }
 
@@ -463,6 +485,7 @@ void RichTextBox::CommitAppend()
     DetachFrom(rest);
     AppendChain(head);
     AppendChain(rest);
+    ApplyLineLimit();
 }
 
 uint32_t RichTextBox::GetNodeLink(RichTextNode* node) const

@@ -20,8 +20,20 @@
 class CanvasObject;
 class RichInlineObject;
 
-// The box's own code for a deferred redraw.
+// The box's own message codes.
 constexpr uint32_t RT_MSG_REDRAW = 80000002;
+constexpr uint32_t RT_MSG_COPY = 80000003;
+constexpr uint32_t RT_MSG_POINT = 80000004;
+constexpr uint32_t RT_MSG_CLEAR = 80000005;
+constexpr uint32_t RT_MSG_OPEN_LINK_TEXT = 80000006;
+constexpr uint32_t RT_MSG_ADD_TEXT = 80000008;
+
+// The param of EV_FREE_PARAM and RT_MSG_ADD_TEXT sent to a box: a text it adds, then frees.
+struct TextParamBlock : MessageParamBlock {
+    std::string text;
+};
+
+class RichLinkElement;
 
 // The format the next character takes.
 struct RichTextFormat {
@@ -86,6 +98,74 @@ public:
     virtual int OnUrlLoad(const std::string&, const std::string&, int, const std::string*) { return 0; }
     virtual void Redraw(int useCache);
     virtual void ApplyLineLimit();
+
+    // ---- scrolling ----
+    virtual void AutoScroll();
+    virtual void CreateScrollBars();
+    virtual void UpdateScrollBars();
+    virtual void ScrollUp() { ScrollBack(); }
+    virtual void ScrollDown() { ScrollForward(); }
+    void ScrollTo(int position);
+    void ScrollBack();
+    void ScrollForward();
+    void ScrollToStart();
+    void ScrollToEnd();
+
+    // ---- deleting and hiding ----
+    virtual void Backspace();
+    virtual void Delete();
+    virtual void DeleteNodeAt(int index);
+    // Deletes [first, end); end equal to first deletes first alone, none deletes to the end.
+    virtual void DeleteNodes(RichTextNode* first, RichTextNode* end);
+    virtual void DeleteNode(RichTextNode* node);
+    // With remove 0 the object stays alive (only its node goes).
+    virtual void RemoveInlineObject(uint32_t objectId, int remove);
+    virtual void HideNodeAt(int index);
+    virtual void ShowNodeAt(int index);
+    virtual void ShowAllNodes();
+    virtual void EmptyHook() {}
+
+    // ---- input, selection, caret and links ----
+    virtual int OpenUrl(const char* text);
+    virtual void OnPointMessage(int, int) {}
+    virtual void OnMouseMove(int x, int y);
+    virtual void OnMouseDrag(int x, int y);
+    virtual void OnButtonDown(int x, int y);
+    virtual void OnButtonUp(int x, int y);
+    virtual void CopyKey(uint32_t key, uint32_t flags);
+    virtual void OnDoubleClick(int x, int y);
+    virtual void OnFocusLost();
+    virtual void PlaceCaret(RichTextNode* node);
+    virtual void HideCaret();
+    virtual void SetHandCursor();
+    virtual void SetArrowCursor();
+    // A scene point to layout coordinates, in place.
+    virtual void ToTextPoint(int& x, int& y);
+
+    RichTextNode* NodeAt(int x, int y);
+    RichTextNode* CaretNodeAt(int x, int y);
+    RichTextNode* SelectionEndAt(int x, int y);
+    void SelectRange(RichTextNode* first, RichTextNode* end);
+    void RefreshSelection();
+    void ClearSelection();
+    void SelectWordAt(int x, int y);
+    void SelectAll();
+    void CopySelection();
+    void PasteText();
+    void MoveCaretLeft();
+    void MoveCaretRight();
+    void MoveCaretUp();
+    void MoveCaretDown();
+    void SetMouseSelection(int enable);
+    RichLinkElement* FindLinkOfNode(RichTextNode* node);
+    RichLinkElement* GetLinkObject(RichTextNode* node);
+    void OpenLinkText(RichTextNode* node);
+    bool HasSelection() const { return selectionStart_ != nullptr && selectionStart_ != selectionEnd_; }
+    RichTextNode* GetSelectionStart() const { return selectionStart_; }
+    RichTextNode* GetSelectionEnd() const { return selectionEnd_; }
+    RichTextNode* GetCaretNode() const { return caretNode_; }
+    bool IsSelecting() const { return selecting_ != 0; }
+    uint32_t GetHoveredLink() const { return hoveredLink_; }
     // Lays out `count` nodes from `first` starting at the cursor; the new cursor.
     virtual std::pair<int, int> LayoutRun(int cursorX, int cursorY, RichTextNode* first, int count);
 
@@ -158,6 +238,10 @@ protected:
     RichTextNode* NewNode();
     // Drops the object of a node from the scene (later) when it still exists.
     void RemoveNodeObject(uint32_t id);
+    bool InChain(const RichTextNode* node) const;
+    RichTextNode* NodeAtIndex(int index);
+    bool CaretShown() const;
+    RichLinkElement* HoveredLink();
     int LineGap(int lineHeight) const;
     int NextLineTop(int lineTop, int lineHeight) const;
     // The content height from the last shown node, with the bottom room when the content
@@ -175,6 +259,10 @@ protected:
     // A new inline picture made by `make`, appended to the pending run.
     template <typename Make>
     void AppendNewInline(Make make);
+    // Before text is added: an edit box replaces the selection; a plain box appends at the end.
+    void ReplaceSelection();
+    // The text area of a box of this size beside a shown scroll bar, and the bar's place.
+    void PlaceTextArea(int width, int height);
     void AppendLink(const std::string& address, const std::string& shown, const std::string& preview);
     RichTextNode* LineStartNode(int lineTop);
     void PlaceLine(RichTextNode* from, RichTextNode* to, int startX, int lineTop, int lineHeight);
@@ -236,11 +324,16 @@ protected:
     uint32_t hoveredLink_ = 0;  // id of the link element under the mouse
     char faces_[kFaceSlots][32] = {};
     int faceCount_ = 0;
-    EngineObject* verticalBar_ = nullptr;
-    EngineObject* horizontalBar_ = nullptr;
+    Widget* verticalBar_ = nullptr;
+    Widget* horizontalBar_ = nullptr;
     EngineObject* extraPart_ = nullptr;
     int verticalBarShown_ = 0;
     int horizontalBarShown_ = 0;
+    int anchorX_ = 0;
+    int anchorY_ = 0;
+    int endX_ = 0;
+    int endY_ = 0;
+    int selecting_ = 0;
 
 private:
     // The format saved when a scan begins.

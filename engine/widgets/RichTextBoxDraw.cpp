@@ -47,6 +47,8 @@ void RichTextBox::Redraw(int useCache)
     lastRedrawTime_ = static_cast<int>(GetTime());
     if (textCanvas_ == nullptr)
         return;
+    if (CaretShown())
+        PlaceCaret(caretNode_);
     if (useCache && std::abs(scrollY_ - cacheScrollY_) < textHeight_ && !pixelCache_.empty()) {
         const uint32_t* pixels = textCanvas_->GetPixels();
         const int surfaceWidth = textCanvas_->GetSurfaceWidth();
@@ -76,6 +78,9 @@ void RichTextBox::Redraw(int useCache)
     drawnLimitY_ = lastY;
     Invalidate();
     cacheScrollY_ = scrollY_;
+    if (selectionStart_ != nullptr)
+        RefreshSelection();
+    UpdateScrollBars();
 }
 
 void RichTextBox::DrawNode(RichTextNode* node, int useCache)

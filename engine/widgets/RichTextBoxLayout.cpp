@@ -155,6 +155,25 @@ std::pair<int, int> RichTextBox::LayoutRun(int cursorX, int cursorY, RichTextNod
 
 // ---- queries ----
 
+bool RichTextBox::InChain(const RichTextNode* node) const
+{
+    for (const RichTextNode* n = firstNode_; n; n = n->next) {
+        if (n == node)
+            return true;
+    }
+    return false;
+}
+
+RichTextNode* RichTextBox::NodeAtIndex(int index)
+{
+    if (index < 0 || index >= nodeCount_)
+        return nullptr;
+    RichTextNode* node = firstNode_;
+    for (int i = 0; node && i < index; ++i)
+        node = node->next;
+    return node;
+}
+
 RichTextNode* RichTextBox::FindNodeAtY(int y)
 {
     for (RichTextNode* node = firstNode_; node; node = node->next) {
@@ -215,7 +234,7 @@ RichTextNode* RichTextBox::NextVisibleNode(RichTextNode* node)
 
 RichTextNode* RichTextBox::DetachFrom(RichTextNode* node)
 {
-    if (firstNode_ == nullptr || node == nullptr)
+    if (firstNode_ == nullptr || node == nullptr || !InChain(node))
         return nullptr;
     for (RichTextNode* n = node; n; n = n->next)
         --nodeCount_;
@@ -428,7 +447,7 @@ void RichTextBox::ReleaseNodeObjects()
 void RichTextBox::Clear()
 {
     ClearTextCanvas();
-    selectionStart_ = selectionEnd_ = nullptr;
+    ClearSelection();
     ReleaseNodeObjects();
     cursorX_ = cursorY_ = 0;
     contentTop_ = 0;
@@ -449,4 +468,7 @@ void RichTextBox::Clear()
         textCanvas_->Invalidate();
     }
     nodePool_.Reset();
+    UpdateScrollBars();
+    if (CaretShown())
+        PlaceCaret(nullptr);
 }

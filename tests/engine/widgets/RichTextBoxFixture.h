@@ -6,6 +6,10 @@
 #include "engine/widgets/RichInlineObject.h"
 #include "engine/widgets/RichLinkElement.h"
 #include "engine/widgets/RichTextBox.h"
+#include "engine/widgets/TextFieldServices.h"
+#include "platform/headless/RecordingClipboard.h"
+#include "platform/headless/RecordingShell.h"
+#include "platform/headless/RecordingTextInput.h"
 #include "tests/engine/objects/ServiceObjectFixture.h"
 
 #include <string>
@@ -35,6 +39,7 @@ public:
         return nodes;
     }
     void SetCaretNode(RichTextNode* node) { caretNode_ = node; }
+    using RichTextBox::CaretShown;
     void SetScroll(int x, int y)
     {
         scrollX_ = x;
@@ -48,6 +53,9 @@ public:
 
 class RichTextBoxTest : public service_test::ServiceTest {
 protected:
+    RichTextBoxTest() { GetTextFieldServices() = TextFieldServices{&clipboard, &shell, &textInput}; }
+    ~RichTextBoxTest() override { GetTextFieldServices() = TextFieldServices{}; }
+
     TestBox* NewBox(int width, int height, uint32_t style = RTB_FOLLOW | RTB_BACK_COLOUR)
     {
         auto* box = new TestBox();
@@ -69,6 +77,13 @@ protected:
                 all.push_back(c->GetPixel(x, y));
         return all;
     }
+    // The scene point of a layout point of the box (no scrolling).
+    static int SceneX(TestBox* box, int x) { return static_cast<int>(box->GetTextCanvas()->GetLeft()) + x; }
+    static int SceneY(TestBox* box, int y) { return static_cast<int>(box->GetTextCanvas()->GetTop()) + y; }
+
+    platform::RecordingClipboard clipboard;
+    platform::RecordingShell shell;
+    platform::RecordingTextInput textInput;
 };
 
 }  // namespace rich_text_test

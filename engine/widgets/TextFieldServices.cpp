@@ -1,0 +1,7 @@
+#include "engine/widgets/TextFieldServices.h"
+
+TextFieldServices& GetTextFieldServices()
+{
+    static TextFieldServices services;
+    return services;
+}
