@@ -6,6 +6,10 @@
 #include "engine/paint/GdiPaintModule.h"
 #include "engine/resources/ResourceModule.h"
 #include "engine/sound/MusicModule.h"
+#include "engine/widgets/TextFieldServices.h"
+#include "platform/Clipboard.h"
+#include "platform/Shell.h"
+#include "platform/TextInput.h"
 
 #include <map>
 
@@ -88,6 +92,14 @@ uint32_t CCorvaneWnd::StartEngine(std::unique_ptr<AreaObject> root, std::unique_
     auto input = std::make_unique<InputModule>(host_.GetCursorHost());
 
     core_.Start(host_.GetHandle());
+    // The text widgets' desktop services, unless a test installed its own.
+    TextFieldServices& services = GetTextFieldServices();
+    if (services.clipboard == nullptr)
+        services.clipboard = &platform::SystemClipboard();
+    if (services.shell == nullptr)
+        services.shell = &platform::SystemShell();
+    if (services.textInput == nullptr)
+        services.textInput = &platform::SystemTextInput();
     // A refused module is destroyed by the core; what matters below is what is loaded.
     core_.LoadModule(std::move(resources), 1, 1);
     core_.LoadModule(std::move(objects), 1, 0);
