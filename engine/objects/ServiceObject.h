@@ -235,6 +235,29 @@ public:
     // Refused without a function or for more than kCallLaterDataLimit bytes.
     virtual uint64_t CallLater(LaterFunction function, const void* data, uint32_t length);
 
+    // ---- system boards and the prompt facade ----
+    // These are built with the widget kit and defined there (engine/widgets): a program
+    // that calls them links it. All draw in "宋体" with the core's int properties 8 (text),
+    // 9 (fill) and 10 (inner border) for the prompt box.
+
+    // A prompt box sized to the text (lines at "\n"), centred on the screen and fading in;
+    // the messages (null: none) are posted on OK and on Cancel or when the countdown runs
+    // out. Answers the fade-in's id.
+    uint64_t ShowPromptBox(const char* text, const EngineMessage* ok, const EngineMessage* cancel, int countdown);
+    // A 300 x 200 box of engine statistics, centred and fading in; its creator removes it.
+    void ShowSystemDetails();
+    // 1: the live statistics overlay "object_systemnote", refreshed once a second by one
+    // action however often it is called; 0: hidden, its refresh stopped.
+    void ShowStatsOverlay(int show);
+    // The system board "object-systemboard" centred and fading in, with a new text (null
+    // keeps the last); with seconds above 0 it hides itself after that time. A later show
+    // or hide ends an earlier show's hide timer. Answers the last action started.
+    uint64_t ShowSystemBoard(const char* text, int seconds);
+    // Ends the board's actions, its hide timer among them, and hides it.
+    void HideSystemBoard();
+    // The system board, or null before the first ShowSystemBoard.
+    EngineObject* GetSystemBoard();
+
 private:
     // Fills a fresh record of the object module and posts it; its id, or 0.
     uint64_t PostTimedEvent(EngineObject* target, uint32_t interval, TimedCallback callback, const void* params,
