@@ -3,7 +3,9 @@
 //               [--game-id N] [--room N] [--title TEXT] [--hall-window N] [--fields N] [--match]
 //               [--start normal|none|mismatch|short] [--sign answer|none|other-user|late]
 //               [--cue looker|left|detail|nothing|close@MS]... [--relaunch-on-switch]
-//               [--hall-folder DIR] [--system-folder DIR] [--client-home DIR]
+//               [--hall-folder DIR] [--system-folder DIR] [--client-home DIR] [--scenario FILE]
+// A scenario file (directives in tools/hallstandin/HallScenario.h) is read first; the other
+// options then change what it set. Without players a table of four is made up.
 // Sets the stage (hall folder, system folder with wnhb.ini, KvlChannel.ini in the client's
 // folder), listens on the hall link, starts the client, answers it and prints what arrives;
 // ends with the client's exit status. Started without arguments (as the client starts the
@@ -11,6 +13,7 @@
 
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "tools/hallstandin/HallScenario.h"
 #include "tools/hallstandin/HallStandIn.h"
 
 #include <chrono>
@@ -28,7 +31,7 @@ int Usage()
                  "       [--lookon] [--game-id N] [--room N] [--title TEXT] [--hall-window N] [--fields N]\n"
                  "       [--match] [--start normal|none|mismatch|short] [--sign answer|none|other-user|late]\n"
                  "       [--cue looker|left|detail|nothing|close@MS]... [--relaunch-on-switch]\n"
-                 "       [--hall-folder DIR] [--system-folder DIR] [--client-home DIR]\n");
+                 "       [--hall-folder DIR] [--system-folder DIR] [--client-home DIR] [--scenario FILE]\n");
     return 2;
 }
 
@@ -50,20 +53,7 @@ bool ParseCue(const std::string& text, hallstandin::Cue& cue)
     if (at != std::string::npos && !ToInt(text.substr(at + 1), delay))
         return false;
     cue.delayMs = delay;
-    using Kind = hallstandin::Cue::Kind;
-    if (kind == "looker")
-        cue.kind = Kind::LookerOnJoined;
-    else if (kind == "left")
-        cue.kind = Kind::PlayerLeft;
-    else if (kind == "detail")
-        cue.kind = Kind::PlayerDetail;
-    else if (kind == "nothing")
-        cue.kind = Kind::Nothing;
-    else if (kind == "close")
-        cue.kind = Kind::CloseLink;
-    else
-        return false;
-    return true;
+    return hallstandin::ParseCueKind(kind, cue.kind);
 }
 
 }  // namespace
@@ -80,7 +70,16 @@ int main(int argc, char** argv)
     hallstandin::StageOptions stage;
     options.fields.userId = 1001;
     options.fields.title = "Zabrik";
-    bool lookOn = false;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--scenario") {
+            std::string error;
+            if (!hallstandin::LoadHallScenario(argv[i + 1], options, error)) {
+                std::fprintf(stderr, "zabrik-hall: %s\n", error.c_str());
+                return 1;
+            }
+        }
+    }
+    bool lookOn = options.fields.lookOn != 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--lookon") {
@@ -145,6 +144,8 @@ int main(int argc, char** argv)
             stage.systemFolder = value;
         } else if (arg == "--client-home") {
             stage.clientHome = value;
+        } else if (arg == "--scenario") {
+            // read above
         } else {
             return Usage();
         }
@@ -160,19 +161,28 @@ int main(int argc, char** argv)
     stage.userId = options.fields.userId;
     stage.hallProgram = platform::ExecutablePath();
 
-    // One table of four: the own player at the own seat, made-up players elsewhere.
+    // Without a scenario's players: one table of four, the own player at the own seat and
+    // made-up players elsewhere.
     const int32_t own = options.fields.userId;
-    for (int seat = 0; seat < 4; ++seat) {
-        int32_t user = seat == options.fields.seat && !lookOn ? own : own + 100 + seat;
-        options.game.players.push_back(hallstandin::MakePlayer(user, seat, "player" + std::to_string(seat)));
+    const bool madeUp = options.game.players.empty();
+    if (madeUp) {
+        for (int seat = 0; seat < 4; ++seat) {
+            int32_t user = seat == options.fields.seat && !lookOn ? own : own + 100 + seat;
+            options.game.players.push_back(hallstandin::MakePlayer(user, seat, "player" + std::to_string(seat)));
+        }
+        if (lookOn)
+            options.game.lookers.push_back(hallstandin::MakePlayer(own, options.fields.seat, "me", 1));
+        options.matchData.own = hallstandin::MakePlayer(own, 0, "me");
     }
-    if (lookOn)
-        options.game.lookers.push_back(hallstandin::MakePlayer(own, options.fields.seat, "me", 1));
-    options.game.room.roomId = options.fields.roomId;
+    if (options.game.room.roomId == 0)
+        options.game.room.roomId = options.fields.roomId;
     options.game.table.tableNo = options.fields.table;
-    options.matchData.room.roomId = options.fields.roomId;
-    options.matchData.own = hallstandin::MakePlayer(own, 0, "me");
+    if (options.matchData.room.roomId == 0)
+        options.matchData.room.roomId = options.fields.roomId;
+    options.matchData.table.tableNo = options.fields.table;
     for (hallstandin::Cue& cue : options.cues) {
+        if (cue.userId != 0)
+            continue;  // the scenario named the cue's player
         cue.player = hallstandin::MakePlayer(own + 200, 0, "looker", 1);
         cue.userId = own + 100 + (options.fields.seat + 1) % 4;
         cue.table = options.fields.table;

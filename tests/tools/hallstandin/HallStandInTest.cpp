@@ -9,6 +9,7 @@
 #include "platform/ThreadQueue.h"
 #include "platform/WindowHost.h"
 #include "platform/headless/FakeHallLink.h"
+#include "platform/headless/RecordingSpawner.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestGameApp.h"
 
@@ -215,6 +216,7 @@ TEST_F(HallStandInTest, AnswersTheClientOverARealLink)
     EXPECT_EQ(arrivals[1].Describe().find("sign-"), std::string::npos);  // a sign is never printed
 
     // Closing the link is seen by the client.
+    (void)room;
     Cue close;
     close.kind = Cue::Kind::CloseLink;
     EXPECT_TRUE(hall.SendCue(close));
@@ -246,6 +248,31 @@ TEST_F(HallStandInTest, SignAnswersAsAskedAndShortStartData)
     HallSignAnswer sign{};
     std::memcpy(&sign, answer.data(), sizeof sign);
     EXPECT_EQ(sign.userId, 7002);
+}
+
+TEST_F(HallStandInTest, ARoomSwitchStartsTheClientAgainForTheTargetRoom)
+{
+    options.relaunchOnRoomSwitch = true;
+    options.clientProgram = "/opt/zabrik/zabrik";
+    HallStandIn hall(options);
+    hall.SetPrinter([](const std::string&) {});
+    platform::RecordingSpawner spawner;
+    hall.SetSpawner(&spawner);
+    std::string error;
+    ASSERT_TRUE(hall.Start(error)) << error;
+    auto client = platform::ConnectHallLink(hall.HallWindow(), error);
+    ASSERT_TRUE(client) << error;
+    HallRoomSwitchRecord room{};
+    room.currentRoom = 501;
+    room.targetRoom = 502;
+    ASSERT_TRUE(client->SendCopyData(hall.HallWindow(), HALL_KIND_ROOM_SWITCH, 0,
+                                     EncipherHallRecord(std::string(reinterpret_cast<const char*>(&room), sizeof room))));
+    ASSERT_TRUE(hall.WaitForArrivals(1, 5000ms));
+    hall.Stop();
+    ASSERT_EQ(spawner.Requests().size(), 1u);
+    EXPECT_EQ(spawner.Requests()[0].program, "/opt/zabrik/zabrik");
+    ASSERT_EQ(spawner.Requests()[0].arguments.size(), 1u);
+    EXPECT_EQ(spawner.Requests()[0].arguments[0].rfind("30|127.0.0.1|502|", 0), 0u);
 }
 
 std::string ReadFile(const std::string& path)
@@ -297,6 +324,26 @@ TEST_F(HallStandInTest, StartsTheClientWithOneArgumentAndItsVariables)
     std::error_code ignored;
     std::filesystem::remove_all(options.stage.hallFolder, ignored);
     std::filesystem::remove_all(options.stage.systemFolder, ignored);
+}
+
+TEST_F(HallStandInTest, TheProgramStagesStartsAndWaitsForTheClient)
+{
+    TempFolder client;
+    TempFolder hallFolder;
+    TempFolder systemFolder;
+    platform::SpawnRequest request;
+    request.program = ZABRIK_HALL_PROGRAM;
+    request.arguments = {"--client", ZABRIK_ARGS_RECORDER, "--client-home", client.Path(), "--hall-folder",
+                         hallFolder.Path(), "--system-folder", systemFolder.Path(), "--server",
+                         "127.0.0.1:21999", "--user", "7001", "--fields", "9"};
+    int64_t pid = platform::SystemSpawner().Spawn(request);
+    int status = -1;
+    ASSERT_TRUE(platform::WaitForChild(pid, 20s, status));
+    EXPECT_EQ(status, 0);
+    std::string recorded = ReadFile(client / "args.txt");
+    EXPECT_NE(recorded.find("arg=30|127.0.0.1|1|"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("|7001|0|0|0\n"), std::string::npos) << recorded;  // nine fields
+    EXPECT_TRUE(platform::PathExists(systemFolder / "wnhb.ini", false));
 }
 
 }  // namespace
