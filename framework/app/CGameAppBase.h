@@ -257,6 +257,14 @@ public:
     int GetTableNo() const { return tableRecord_.tableNo; }
     int IsLookOn() const { return lookOn_; }
     int IsRelaunched() const { return relaunched_; }
+    // Set when the server seated as a looker-on a user who asked to play.
+    int IsLookedOnInstead() const { return lookedOnInstead_; }
+    void SetLookedOnInstead(int on) { lookedOnInstead_ = on; }
+    // The room record's options word (a reply to 201130 replaces it).
+    void SetRoomOptions(int32_t options) { roomRecord_.options = options; }
+    // The room record's words at 296 and 304 that the enter requests carry.
+    int32_t GetRoomEnterValue296() const { return roomRecord_.enterValue296; }
+    int32_t GetRoomEnterValue304() const { return roomRecord_.enterValue304; }
     uint32_t GetHallWindow() const { return hallWindow_; }
     int GetHallRoomId() const { return hallRoomId_; }
     int GetRoomId() const { return roomRecord_.roomId; }
@@ -387,6 +395,7 @@ protected:
     int seat_ = -1;
     int lookOn_ = 0;
     int relaunched_ = 0;
+    int lookedOnInstead_ = 0;
     std::string title_;
     int serverPort_ = 0;
     int matchId_ = 0;

@@ -6,6 +6,8 @@
 // card-game layer and the game derive from it. GUI thread only; its waits go through
 // the GUI-wait hook and show the wait cursor.
 
+#include "framework/app/EnterRecords.h"
+#include "framework/app/PlayerRecord.h"
 #include "framework/net/GameChannel.h"
 #include "framework/net/ProxySocket.h"
 #include "platform/Clock.h"
@@ -13,7 +15,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 class CGameAppBase;
 
@@ -58,10 +62,66 @@ public:
     // Request 201020: the average and the longest reply time (each at most 60000 ms);
     // the statistics start again.
     virtual bool ReportNetStats();
+
+    // ---- the framework's requests (bodies zero-filled to their size; reply data read
+    // within their length, missing bytes as 0) ----
+    // True when a deal is running (210030); the reply's first word becomes the room options.
+    virtual bool QueryTableRunning();
+    // Code 10 with data: the data into the table record (at most its size, the rest zeroed).
+    virtual bool RequestTableRecord();
+    // The server's version pair against the program's; the server's major or minor out
+    // when the program is older.
+    virtual bool CheckVersion(std::string& text, int& major, int& minor);
+    virtual bool EnterMatch(std::string& text);
+    virtual bool EnterGame(std::string& text);
+    virtual bool SendReadyChecked(std::string& text);
+    // A value below 0 sends nothing.
+    virtual bool TakeSilverReward(std::string& text, int32_t value);
+    virtual bool SendReady(std::string& text);
+    virtual bool SendRequest201161(std::string& text);
+    virtual bool SendLeaveTable(int32_t userId, int32_t value);
+    // True when leaving is refused (the text says why).
+    virtual bool RequestLeave(std::string& text, int32_t userId, int32_t value);
+    virtual bool SendRequest201210(const std::string& text);
+    virtual bool SendChat(const std::string& text);
+    virtual bool CallPlayer(int32_t userId);
+    virtual bool SendRequest201180(int32_t value);
+    virtual bool SendMatchRequest201221();
+    virtual bool RequestPlayerDetail(int32_t userId);
+    virtual bool SendMatchRequest201231();
+    virtual bool SendMatchRequest201232();
+    virtual bool SendForcedExitRequest(const std::string& reason);
+    virtual bool AnswerExitRequest(int32_t userId, int32_t answer);
+    virtual bool SetLookOnPermission(int32_t userId, int32_t allow);
+    virtual bool SendRequest214102();
+    virtual bool SendRequest214104();
+    virtual bool SendRequest214110(int32_t value);
+    // False when the own player record is missing (the record is then all zero).
+    virtual bool FillEnterPlayerEntry(NetPlayerRecord& out);
+    virtual bool FillEnterGameRecord(EnterGameRecord& out);
+    virtual bool FillEnterMatchRecord(EnterMatchRecord& out);
+    virtual void OnEnterGameData(const uint8_t* data, size_t length);
+    virtual void OnEnterLookOnData(const uint8_t* data, size_t length);
+    virtual void OnEnterRunningData(const uint8_t* data, size_t length);
+    // Not sent while looking on.
+    virtual bool ChangeTable(std::string& text);
+    // Sent only when not looking on and room configs bits 1 and 7 are set.
+    virtual bool CheckSilverRange(std::string& text);
+    // Not sent while looking on; code 10: up to 32 bytes of data to out, the rest zeroed.
+    virtual bool QuerySafeBox(std::string& text, uint8_t (&out)[32]);
+    // Game to safe box; the amount may be lowered by the server's limit (60092).
+    virtual bool SaveSilver(std::string& text, int32_t& amount, int32_t& code);
+    // Safe box to game.
+    virtual bool TakeSilver(std::string& text, int32_t amount, int32_t answer);
+    virtual bool QueryProtection(std::string& text, uint8_t (&out)[24], int32_t& code);
     // Codes not listed give "操作失败！".
     virtual void GetHallReplyText(std::string& text, int32_t code);
     // Codes not listed leave the text as it was.
     virtual void GetAccountReplyText(std::string& text, int32_t code);
+    virtual bool GetSubsidyConfig(std::string& text, int32_t value, uint8_t (&out)[124]);
+    // Not sent while looking on or for a kind other than 0 or 1.
+    virtual bool TakeSubsidy(std::string& text, int32_t value, int32_t kind, int32_t& amount);
+    virtual bool TakeSubsidy2(std::string& text, int32_t value, int32_t kind, int32_t& amount);
 
     // The cursor host that shows the wait cursor (none: no cursor changes).
     void SetCursorHost(platform::CursorHost* host) { cursorHost_ = host; }
@@ -78,6 +138,22 @@ public:
     int32_t GetStatsTotalMs() const { return statsTotalMs_; }
     int32_t GetStatsCount() const { return statsCount_; }
     uint32_t GetStatsMaxMs() const { return statsMaxMs_; }
+
+protected:
+    // A request through SendRequestAndWait with the body; the reply's data and length
+    // come back in the reply.
+    struct Reply {
+        int32_t code = 0;
+        int32_t length = 0;
+        std::unique_ptr<uint8_t[]> data;
+    };
+    bool SendBody(std::string& text, int32_t id, const std::vector<uint8_t>& body, int wait, Reply& reply);
+    bool SendBody(int32_t id, const std::vector<uint8_t>& body);
+    // A zero-filled body with the head {user id, room id, table no, seat} in front.
+    std::vector<uint8_t> HeadBody(size_t size);
+    bool MoveSilverAllowed();
+    // The reply texts shared by both silver moves; false for codes they do not know.
+    bool SilverMoveText(std::string& text, int32_t code, const Reply& reply, bool take);
 
 private:
     class WaitCursor;
