@@ -282,6 +282,45 @@ void DrawPortrait(Canvas& sheet, const Entry& e)
     sheet.Paste(frame, 0, 0);
 }
 
+void DrawBubble(Canvas& sheet, const Entry& e)
+{
+    const int w = e.width, h = e.height, tail = 14;
+    const uint32_t fill = Opaque(e.colour), line = 0xFF8D6E63;
+    for (int f = 0; f < e.frames; ++f) {
+        Canvas frame(w, h);
+        // The body leaves room for the tail on its side.
+        int x = 0, y = 0, bw = w, bh = h;
+        std::vector<std::pair<double, double>> point;
+        switch (f) {
+        case 0:  // down, at the left
+            bh -= tail;
+            point = {{24, bh - 1.0}, {44, bh - 1.0}, {20, double(h)}};
+            break;
+        case 1:  // right
+            bw -= tail;
+            point = {{bw - 1.0, 30}, {bw - 1.0, 50}, {double(w), 34}};
+            break;
+        case 2:  // down, at the right
+            bh -= tail;
+            point = {{w - 44.0, bh - 1.0}, {w - 24.0, bh - 1.0}, {w - 20.0, double(h)}};
+            break;
+        case 3:  // left
+            x = tail;
+            bw -= tail;
+            point = {{x + 1.0, 30}, {x + 1.0, 50}, {0, 34}};
+            break;
+        default:  // up
+            y = tail;
+            bh -= tail;
+            point = {{24, y + 1.0}, {44, y + 1.0}, {20, 0}};
+            break;
+        }
+        frame.Polygon(point, line);
+        frame.RoundBox(x, y, bw, bh, 10, fill, Shade(fill, -12), line);
+        sheet.Paste(frame, 0, f * h);
+    }
+}
+
 }  // namespace
 
 Canvas DrawEntry(const Entry& e, Captions& captions)
@@ -326,6 +365,9 @@ Canvas DrawEntry(const Entry& e, Captions& captions)
         break;
     case Art::Portrait:
         DrawPortrait(sheet, e);
+        break;
+    case Art::Bubble:
+        DrawBubble(sheet, e);
         break;
     }
     return sheet;

@@ -84,7 +84,7 @@ std::vector<uint8_t> EncodeBmp(const Canvas& c)
     PutLe(out, row * uint32_t(c.height), 4);
     PutLe(out, 2835, 4);
     PutLe(out, 2835, 4);
-    PutLe(out, 0, 8);
+    out.resize(out.size() + 8, 0);
     for (int y = c.height - 1; y >= 0; --y) {
         const size_t start = out.size();
         for (int x = 0; x < c.width; ++x) {
@@ -122,7 +122,7 @@ std::vector<uint8_t> EncodeIco(const Canvas& c)
     PutLe(out, 32, 2);
     PutLe(out, 0, 4);
     PutLe(out, uint32_t(c.width * c.height * 4) + maskRow * uint32_t(c.height), 4);
-    PutLe(out, 0, 16);
+    out.resize(out.size() + 16, 0);
     for (int y = c.height - 1; y >= 0; --y)
         for (int x = 0; x < c.width; ++x)
             PutLe(out, c.pixels[size_t(y) * size_t(c.width) + size_t(x)], 4);

@@ -145,7 +145,7 @@ void CommonEntries(Builder& b)
 
     // Plates.
     b.Panel("PlayerBoardSmall", 300, 40, {}, 4, 0x37474F);
-    b.Panel("chat", 187, 140, {}, 5, 0xFFFDE7);
+    b.Add("chat", Art::Bubble, 187, 140, 5, 0xFFFDE7);
     b.Animation("animation_AutoPlay", 32, 32, 4, "托");
     b.Animation("animation_Offline", 32, 32, 4, "断");
     b.Animation("animation_Ready", 64, 32, 4, "准备");

@@ -29,6 +29,7 @@ enum class Art {
     Badge,       // a small rounded label
     Check,       // check box: off, on
     Portrait,    // a figure (hall pictures)
+    Bubble,      // a chat bubble whose tail points down, right, down at the right, left, up
 };
 
 struct Entry {
