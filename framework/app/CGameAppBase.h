@@ -23,6 +23,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -311,6 +312,17 @@ public:
     // Engine message 80000057 with the text to the system-bar container.
     void AddChatNotice(const std::string& text);
 
+    // The notice text, cut to 255 bytes on a whole character.
+    void SetNoticeText(std::string_view text);
+    // The frame window's in-table flag (1 until the server says the player left the table).
+    int IsMainWindowInTable() const { return mainWindowInTable_; }
+    void SetMainWindowInTable(int inTable) { mainWindowInTable_ = inTable ? 1 : 0; }
+    // A seat's record for the updates (seats wrap into 0..7).
+    PlayerRecord& GetSeatPlayer(int seat) { return seatPlayers_[seat & 7]; }
+    void SetTablePlayerCount(int count) { tableRecord_.playerCount = count; }
+    // Posts to the hall window; false without a hall link.
+    bool PostToHallWindow(uint32_t message, int32_t wParam, int32_t lParam);
+
     // ---- player, table and room records ----
     // A user is looked up among the 8 seats first, then among the 64 lookers-on.
     PlayerRecord* FindPlayer(int userId);
@@ -426,6 +438,7 @@ private:
                          const std::string& refusalIcon);
 
     GameFrameBase* frameObject_ = nullptr;
+    int mainWindowInTable_ = 1;
     std::unique_ptr<platform::HallLink> hallLink_;
     platform::ProcessSpawner* spawner_;
     platform::Shell* shell_;

@@ -200,6 +200,11 @@ void CGameAppBase::AnnounceMainWindow(uint32_t mainWindow)
     }
 }
 
+bool CGameAppBase::PostToHallWindow(uint32_t message, int32_t wParam, int32_t lParam)
+{
+    return IsHallWindow() && hallLink_->Post(hallWindow_, message, wParam, lParam);
+}
+
 bool CGameAppBase::PostToHallFrame(uint32_t message, int32_t wParam, int32_t lParam)
 {
     return IsHallWindow() && hallLink_->Post(0, message, wParam, lParam);

@@ -6,6 +6,8 @@
 #include "framework/app/HallSettings.h"
 #include "framework/util/GbkText.h"
 
+#include <algorithm>
+
 namespace {
 
 bool ValidSeat(int seat)
@@ -188,4 +190,9 @@ std::string CGameAppBase::GetWealthTitle(int32_t silver)
         next *= 2;
     }
     return kTitles[k];
+}
+
+void CGameAppBase::SetNoticeText(std::string_view text)
+{
+    noticeText_ = std::string(GbkCut(text.substr(0, std::min(text.find('\0'), text.size())), 255));
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/EngineMessage.h"
 #include "engine/objects/AreaObject.h"
+#include "framework/app/PlayerRecord.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,26 @@ public:
                                   const std::string& cancelPicture);
     // Shows the detail card again for its user, when it shows one.
     virtual void RefreshPlayerDetail() {}
+    // A notice board with the text in the colour (0x00BBGGRR) and size.
+    virtual void ShowNoticeBoard(const std::string&, uint32_t, int) {}
+    // Match screens of the notifications: the notification's data as received.
+    virtual void OnEliminationRound(const uint8_t*, size_t) {}
+    virtual void OnMatchBegins(const uint8_t*, size_t) {}
+    virtual void OnRestTables(const uint8_t*, size_t) {}
+    virtual void OnNotify211241(const uint8_t*, size_t) {}
+    virtual void OnMatchFinished(const uint8_t*, size_t) {}
+    virtual void OnNotify211191(const uint8_t*, size_t) {}
+    virtual void OnSignUpOk() {}
+    virtual void OnWithdrawn() {}
+    // Seat events: the application's record of the seat, or the notification's data.
+    virtual void OnTablePlayers(const uint8_t*, size_t) {}
+    virtual void OnPlayerSeated(PlayerRecord&) {}
+    virtual void OnPlayerLeft(PlayerRecord&) {}
+    // The user's record is to be cleared.
+    virtual void OnPlayerRemoved(PlayerRecord&) {}
+    // Another player asks to leave the running game.
+    virtual void ShowExitRequestBox(const uint8_t*, size_t) {}
+    virtual void OnTableData(const uint8_t*, size_t) {}
     // Seat changes: the notification's record or block.
     virtual void OnSeatValueChanged(const uint8_t*, size_t) {}
     virtual void OnSubSystemEvent104(const uint8_t*, size_t) {}

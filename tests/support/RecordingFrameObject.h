@@ -104,7 +104,47 @@ public:
     void OnSeatValueChanged(const uint8_t* d, size_t n) override { Record("OnSeatValueChanged", d, n); }
     void OnSubSystemEvent104(const uint8_t* d, size_t n) override { Record("OnSubSystemEvent104", d, n); }
     void OnSeatNamesChanged(const uint8_t* d, size_t n) override { Record("OnSeatNamesChanged", d, n); }
+    void ShowNoticeBoard(const std::string& text, uint32_t colour, int size) override
+    {
+        Record("ShowNoticeBoard");
+        noticeBoards.push_back({text, colour, size});
+    }
+    void OnEliminationRound(const uint8_t* d, size_t n) override { Record("OnEliminationRound", d, n); }
+    void OnMatchBegins(const uint8_t* d, size_t n) override { Record("OnMatchBegins", d, n); }
+    void OnRestTables(const uint8_t* d, size_t n) override { Record("OnRestTables", d, n); }
+    void OnNotify211241(const uint8_t* d, size_t n) override { Record("OnNotify211241", d, n); }
+    void OnMatchFinished(const uint8_t* d, size_t n) override { Record("OnMatchFinished", d, n); }
+    void OnNotify211191(const uint8_t* d, size_t n) override { Record("OnNotify211191", d, n); }
+    void OnSignUpOk() override { Record("OnSignUpOk"); }
+    void OnWithdrawn() override { Record("OnWithdrawn"); }
+    void OnTablePlayers(const uint8_t* d, size_t n) override { Record("OnTablePlayers", d, n); }
+    void OnPlayerSeated(PlayerRecord& r) override { RecordPlayer("OnPlayerSeated", r); }
+    void OnPlayerLeft(PlayerRecord& r) override { RecordPlayer("OnPlayerLeft", r); }
+    void OnPlayerRemoved(PlayerRecord& r) override { RecordPlayer("OnPlayerRemoved", r); }
+    void ShowExitRequestBox(const uint8_t* d, size_t n) override { Record("ShowExitRequestBox", d, n); }
+    void OnTableData(const uint8_t* d, size_t n) override { Record("OnTableData", d, n); }
+    uint32_t PlaySound(const char* name, int32_t repeat, const EngineMessage*) override
+    {
+        sounds.push_back({name ? name : "", repeat});
+        return 0;
+    }
+    void RecordPlayer(const char* name, const PlayerRecord& record)
+    {
+        Record(name, reinterpret_cast<const uint8_t*>(&record), sizeof record);
+    }
     void SetDetailCardUserId(int userId) { detailCardUserId_ = userId; }
+
+    struct NoticeBoard {
+        std::string text;
+        uint32_t colour = 0;
+        int size = 0;
+    };
+    struct Sound {
+        std::string name;
+        int32_t repeat = 0;
+    };
+    std::vector<NoticeBoard> noticeBoards;
+    std::vector<Sound> sounds;
 
     std::vector<Box> boxes;
     std::vector<Call> calls;

@@ -55,6 +55,7 @@ public:
 class RecordsApp : public testing_support::TestGameApp {
 public:
     using CGameAppBase::levelNames_;
+    using CGameAppBase::mainWindow_;
     using CGameAppBase::matchId_;
     using CGameAppBase::matchPlayers_;
     using CGameAppBase::matchRanking_;
