@@ -61,11 +61,14 @@ public:
     const std::list<std::string>& GetHistory() const { return history_; }
     int GetHistoryPosition() const { return historyPosition_; }
 
+protected:
+    // Empties the box when it shows the placeholder, and forgets it.
+    void ClearPlaceholder();
+
 private:
     static int NodeLength(const RichTextNode* node);
     void RecallHistory(int step);
     void SubmitIfEachChange();
-    void ClearPlaceholder();
 
     int placeholderShown_ = 0;
     int hideAfterSubmit_ = 0;

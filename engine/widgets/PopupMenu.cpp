@@ -111,3 +111,22 @@ MenuItem* PopupMenu::FindItem(const char* text)
             return item;
     return nullptr;
 }
+
+bool PopupMenu::UnlinkItem(MenuItem* item)
+{
+    if (item == nullptr)
+        return false;
+    if (first_ == item) {
+        first_ = item->GetNext();
+        item->SetNext(nullptr);
+        return true;
+    }
+    for (MenuItem* before = first_; before; before = before->GetNext()) {
+        if (before->GetNext() == item) {
+            before->SetNext(item->GetNext());
+            item->SetNext(nullptr);
+            return true;
+        }
+    }
+    return false;
+}

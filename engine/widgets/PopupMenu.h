@@ -34,6 +34,10 @@ public:
     int GetItemHeight() const { return itemHeight_; }
     int GetMargin() const { return margin_; }
 
+protected:
+    // Takes the item out of the chain (it stays a child); false when it is not in it.
+    bool UnlinkItem(MenuItem* item);
+
 private:
     CanvasObject* box_ = nullptr;
     int width_ = 0;
