@@ -27,7 +27,7 @@ void PopupMenu::Create(int width, int itemHeight, int fontSize, uint32_t backgro
 
 MenuItem* PopupMenu::AddItem(const char* text, const EngineMessage& click, uint32_t textColour)
 {
-    auto* item = new MenuItem();
+    MenuItem* item = NewItem();
     AddObject(item);
     if (!item->IsAttached()) {
         delete item;

@@ -37,6 +37,8 @@ public:
 protected:
     // Takes the item out of the chain (it stays a child); false when it is not in it.
     bool UnlinkItem(MenuItem* item);
+    // The item AddItem appends, not yet attached.
+    virtual MenuItem* NewItem() { return new MenuItem(); }
 
 private:
     CanvasObject* box_ = nullptr;

@@ -125,6 +125,9 @@ void ScrollBar::AddArrow(const ImageFrameInfo& image, bool vertical, uint32_t co
     const EngineMessage click(target_, code, 0, 0);
     arrow->Create(image, &click, 0, OBJ_FLAG_PIXEL_HIT);
     arrow->SetDepth(track_->GetDepth() + 0.1);
+    // An arrow added to a bar on screen shows with it.
+    if (track_->IsShown())
+        arrow->Show();
     track_->AddChild(arrow, kPartLinks);
     (first ? firstArrow_ : secondArrow_) = arrow;
     SetRange(position_, page_, total_);

@@ -61,6 +61,7 @@ public:
     ImageButton* GetFirstArrow() const { return firstArrow_; }
     ImageButton* GetSecondArrow() const { return secondArrow_; }
     PictureObject* GetGrip() const { return grip_; }
+    uint32_t GetTarget() const { return target_; }
     double GetPosition() const { return position_; }
     double GetPage() const { return page_; }
     double GetTotal() const { return total_; }
@@ -68,17 +69,19 @@ public:
     // The thumb state: 0 normal, 1 hover, 2 pressed (the thumb image's frame).
     int GetThumbState() const { return thumbImage_.frame; }
 
-private:
+protected:
     // Along the bar: the track's length, start and end; across it, its thickness.
     double BarLength();
     double BarStart();
     double BarEnd();
     double Thickness();
+    // The pointer's coordinate and movement along the bar from an input event's data.
+    bool PointerAlong(const EngineMessage& message, double& at, double& moved) const;
+
+private:
     double LengthOf(EngineObject* object);
     void AddArrow(const ImageFrameInfo& image, bool vertical, uint32_t code, bool first);
     void SetThumbState(int state);
-    // The pointer's coordinate and movement along the bar from an input event's data.
-    bool PointerAlong(const EngineMessage& message, double& at, double& moved) const;
 
     CanvasObject* thumb_ = nullptr;
     int orientation_ = 1;
