@@ -1,5 +1,6 @@
 #include "framework/app/CGameAppBase.h"
 
+#include "framework/app/CGameClient.h"
 #include "framework/app/CommThreadMessages.h"
 #include "framework/app/HallSettings.h"
 #include "framework/app/ResourceSound.h"
@@ -140,7 +141,12 @@ bool CGameAppBase::ConnectGameServer()
 }
 
 
-void CGameAppBase::CloseConnection() {}
+void CGameAppBase::CloseConnection()
+{
+    if (CGameClient* client = GetClient()) {
+        client->Disconnect();
+    }
+}
 
 // ---- wait text ----
 

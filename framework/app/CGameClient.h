@@ -87,6 +87,9 @@ public:
     virtual bool CallPlayer(int32_t userId);
     virtual bool SendRequest201180(int32_t value);
     virtual bool SendMatchRequest201221();
+    // Request 201162 (wait 0) after a notification handler failed: the failing id, its
+    // data length and the notification object's record of the one before.
+    virtual bool ReportNotifyError(int32_t id, const uint8_t* data, size_t length);
     virtual bool RequestPlayerDetail(int32_t userId);
     virtual bool SendMatchRequest201231();
     virtual bool SendMatchRequest201232();

@@ -4,6 +4,7 @@
 
 #include "framework/app/CGameAppBase.h"
 #include "framework/app/HallSettings.h"
+#include "framework/app/NotifyErrorReport.h"
 #include "framework/app/RequestBody.h"
 #include "framework/frame/GameViewBase.h"
 #include "framework/util/BoundedBytes.h"
@@ -424,6 +425,18 @@ bool CGameClient::SendMatchRequest201221()
         PutBodyWord(body, 12, app->GetRoomEnterValue304());
     }
     return SendBody(201221, body);
+}
+
+bool CGameClient::ReportNotifyError(int32_t id, const uint8_t*, size_t length)
+{
+    CGameAppBase* app = GetApp();
+    if (!app)
+        return false;
+    CGameNotify* notify = app->GetNotify();
+    LastNotifyRecord last = notify ? notify->GetLastNotify() : LastNotifyRecord{};
+    // The card-game layer fills the sub-code of its own notification.
+    auto body = BuildNotifyErrorBody(*app, last, id, 0, length, platform::SystemClock().TickCount());
+    return SendBody(kRequestNotifyError, std::vector<uint8_t>(body.begin(), body.end()));
 }
 
 bool CGameClient::RequestPlayerDetail(int32_t userId)

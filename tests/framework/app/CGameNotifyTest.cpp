@@ -7,6 +7,12 @@
 #include "platform/Clock.h"
 #include "platform/headless/FakeHallLink.h"
 #include "platform/headless/RecordingMessageBoxes.h"
+#include "framework/app/CGameClient.h"
+#include "framework/app/CGameCommThread.h"
+#include "framework/net/KvlMessage.h"
+#include "platform/ThreadQueue.h"
+#include "tests/support/RecordingWaitBar.h"
+#include "tools/gameserver/GameServer.h"
 
 #include <functional>
 #include <stdexcept>
@@ -606,6 +612,137 @@ TEST_F(NotifyDispatchTest, TheLastRecordSurvivesAFailingHandler)
     EXPECT_EQ(GetU32(body.data() + 48), last.tick);
     for (size_t i = 52; i < body.size(); ++i)
         EXPECT_EQ(body[i], 0) << i;
+}
+
+}  // namespace
+}  // namespace records_test
+
+namespace records_test {
+namespace {
+
+// The whole path: the test server sends notifications on cue; they travel through the
+// client's socket, the communication thread and the GUI queue to a stand-in for the
+// frame window, which dispatches them; a failing handler is reported with 201162.
+class NotifyEndToEndTest : public NotifyDispatchTest {
+protected:
+    NotifyEndToEndTest()
+    {
+        std::string error;
+        EXPECT_TRUE(server.Start(gameserver::GameServerOptions(), error)) << error;
+        EXPECT_TRUE(thread.Start());
+        EXPECT_TRUE(platform::PostToQueue(thread.GetQueueId(), MSG_COMM_SET_TARGET, window.Id(), 0));
+        client.InitCodec();
+        client.SetNotifyThread(thread.GetQueueId());
+        app->clientObject = &client;
+        app->notifyObject = &notify;
+    }
+    ~NotifyEndToEndTest() override
+    {
+        client.Disconnect();
+        platform::PostToQueue(thread.GetQueueId(), MSG_COMM_QUIT, 0, 0);
+        thread.Join();
+        server.Stop();
+        app->clientObject = nullptr;
+        app->notifyObject = nullptr;
+    }
+
+    // The frame window's part: connection states are not notifications; a handler that
+    // throws is reported and the record stays as it was.
+    bool OnGameMessage(CGameNotify& dispatcher, std::chrono::milliseconds wait = std::chrono::seconds(5))
+    {
+        platform::QueuedMessage m;
+        if (!window.WaitTake(m, wait) || m.message != WM_KVL_MESSAGE)
+            return false;
+        KvlPostedMessage* posted = platform::PayloadValue<KvlPostedMessage>(m.payload.get());
+        if (!posted || !posted->record)
+            return false;
+        const MessageRecord& r = *posted->record;
+        int32_t id = r.header.Id();
+        if (id == KVL_STATE_CLOSED || id == KVL_STATE_ERROR)
+            return false;
+        size_t length = static_cast<size_t>(std::max(r.dataLength, 0));
+        try {
+            dispatcher.DispatchNotification(id, r.data.get(), length);
+            dispatcher.RecordLastNotify(id, r.data.get(), length);
+        } catch (const std::exception&) {
+            client.ReportNotifyError(id, r.data.get(), length);
+        }
+        return true;
+    }
+
+    gameserver::GameServer server;
+    testing_support::RecordingWaitBar bar;
+    CGameCommThread thread{bar};
+    platform::ThreadQueue window;  // the main window's GUI queue
+    CGameClient client;
+};
+
+TEST_F(NotifyEndToEndTest, NotificationsFromTheServerChangeTheRecords)
+{
+    bool proxyFailed = false;
+    ASSERT_TRUE(client.Connect("test", "127.0.0.1", server.Port(), proxyFailed));
+    ASSERT_TRUE(server.WaitForGreeting(1, 5000));
+
+    // 211028: the table's players (the own user at index 1).
+    Bytes table(64);
+    PutI32(table.data() + 4, 6);
+    PutI32(table.data() + 8, 2);
+    PutI32(table.data() + 12, 500);
+    PutI32(table.data() + 16, 101);
+    Put(table, 64, NetPlayer(500, 0, "东家"));
+    Put(table, 64 + 136, NetPlayer(101, 1, "甲"));
+    server.Notify(1, 211028, table);
+    // 211011: a player takes seat 3.
+    NetPlayerRecord seated = NetPlayer(503, 3, "新来");
+    server.Notify(1, 211011, Bytes(reinterpret_cast<uint8_t*>(&seated), reinterpret_cast<uint8_t*>(&seated) + 136));
+    // 211400: the notice text.
+    Bytes notice(32);
+    const std::string text = "今晚八点比赛";
+    notice.insert(notice.end(), text.begin(), text.end());
+    notice.push_back(0);
+    server.Notify(1, 211400, notice);
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(OnGameMessage(notify)) << i;
+    EXPECT_EQ(app->GetSeat(), 1);
+    EXPECT_EQ(app->GetTableNo(), 6);
+    EXPECT_EQ(app->GetSeatUserId(0), 500);
+    EXPECT_EQ(app->GetSeatPlayerName(3), "新来");
+    EXPECT_EQ(app->GetTablePlayerCount(), 3);
+    EXPECT_EQ(app->GetNoticeText(), text);
+    ASSERT_EQ(noticeTexts.size(), 1u);
+    EXPECT_EQ(notify.GetLastNotify().id, 211400);
+    EXPECT_EQ(notify.GetLastNotify().length, static_cast<int32_t>(notice.size()));
+
+    // A handler that throws: 201162 carries the failing id and the record before it.
+    ThrowingNotify failing;
+    app->notifyObject = &failing;
+    server.Notify(1, 211230, Bytes(4));
+    ASSERT_TRUE(OnGameMessage(failing));
+    server.Notify(1, 211120, Bytes(12));
+    ASSERT_TRUE(OnGameMessage(failing));
+    ASSERT_TRUE(server.WaitForRequest(201162, 5000));
+    std::vector<gameserver::RequestEntry> transcript = server.Transcript();
+    ASSERT_EQ(transcript.size(), 1u);
+    const gameserver::RequestEntry& report = transcript[0];
+    EXPECT_EQ(report.bodyBytes, 128);
+    EXPECT_EQ(report.wait, 0);
+    EXPECT_EQ(GetI32(report.body.data() + 0), 101);
+    EXPECT_EQ(GetI32(report.body.data() + 8), 6);
+    EXPECT_EQ(GetI32(report.body.data() + 20), 211120);
+    EXPECT_EQ(GetI32(report.body.data() + 28), 12);
+    EXPECT_EQ(GetI32(report.body.data() + 36), 211230);
+    EXPECT_EQ(GetI32(report.body.data() + 44), 4);
+    EXPECT_EQ(GetU32(report.body.data() + 48), failing.GetLastNotify().tick);
+    EXPECT_TRUE(server.Violations().empty());
+
+    // 211410 ends the connection through the client.
+    Bytes out(32);
+    out.insert(out.end(), {'a', '|', 'b', 0});
+    server.Notify(1, 211410, out);
+    app->notifyObject = &notify;
+    ASSERT_TRUE(OnGameMessage(notify));
+    EXPECT_FALSE(client.IsConnected());
 }
 
 }  // namespace

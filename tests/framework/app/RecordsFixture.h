@@ -66,6 +66,8 @@ public:
     using CGameAppBase::scoreCount_;
 
     CTableStateSink* GetTableState() override { return &tableState; }
+    CGameNotify* GetNotify() override { return notifyObject; }
+    CGameClient* GetClient() override { return clientObject; }
     bool SendRoomSwitch(int targetRoom) override
     {
         switches.push_back(targetRoom);
@@ -74,6 +76,8 @@ public:
 
     StubTableState tableState;
     std::vector<int> switches;
+    CGameNotify* notifyObject = nullptr;
+    CGameClient* clientObject = nullptr;
 };
 
 inline NetPlayerRecord NetPlayer(int userId, int seat, const char* name, const char* secondName = "")
