@@ -4,6 +4,7 @@
 
 #include "engine/objects/CanvasObject.h"
 #include "engine/widgets/RichInlineObject.h"
+#include "engine/widgets/ScrollBar.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -94,7 +95,7 @@ void RichTextBox::SetStyle(uint32_t style)
         CreateScrollBars();
         UpdateScrollBars();
     } else {
-        for (Widget** bar : {&verticalBar_, &horizontalBar_}) {
+        for (ScrollBar** bar : {&verticalBar_, &horizontalBar_}) {
             if (*bar != nullptr)
                 RemoveObject(*bar, 1);
             *bar = nullptr;

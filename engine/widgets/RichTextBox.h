@@ -34,6 +34,7 @@ struct TextParamBlock : MessageParamBlock {
 };
 
 class RichLinkElement;
+class ScrollBar;
 
 // The format the next character takes.
 struct RichTextFormat {
@@ -209,6 +210,10 @@ public:
     CanvasObject* GetBackgroundCanvas() const { return backgroundCanvas_; }
     CanvasObject* GetSelectionCanvas() const { return selectionCanvas_; }
     CanvasObject* GetCaretCanvas() const { return caretCanvas_; }
+    ScrollBar* GetVerticalBar() const { return verticalBar_; }
+    ScrollBar* GetHorizontalBar() const { return horizontalBar_; }
+    bool IsVerticalBarShown() const { return verticalBarShown_ != 0; }
+    bool IsHorizontalBarShown() const { return horizontalBarShown_ != 0; }
     const RichTextFormat& GetFormat() const { return format_; }
     uint32_t GetColour() const { return colour_; }
     uint32_t GetCharFlags() const { return charFlags_; }
@@ -263,6 +268,8 @@ protected:
     void ReplaceSelection();
     // The text area of a box of this size beside a shown scroll bar, and the bar's place.
     void PlaceTextArea(int width, int height);
+    // The bar skin image named by the string property.
+    ImageFrameInfo BarSkin(uint32_t property);
     void AppendLink(const std::string& address, const std::string& shown, const std::string& preview);
     RichTextNode* LineStartNode(int lineTop);
     void PlaceLine(RichTextNode* from, RichTextNode* to, int startX, int lineTop, int lineHeight);
@@ -324,11 +331,12 @@ protected:
     uint32_t hoveredLink_ = 0;  // id of the link element under the mouse
     char faces_[kFaceSlots][32] = {};
     int faceCount_ = 0;
-    Widget* verticalBar_ = nullptr;
-    Widget* horizontalBar_ = nullptr;
+    ScrollBar* verticalBar_ = nullptr;
+    ScrollBar* horizontalBar_ = nullptr;
     EngineObject* extraPart_ = nullptr;
     int verticalBarShown_ = 0;
     int horizontalBarShown_ = 0;
+    bool updatingBars_ = false;
     int anchorX_ = 0;
     int anchorY_ = 0;
     int endX_ = 0;

@@ -1,3 +1,4 @@
+#include "engine/widgets/ScrollBar.h"
 #include "tests/engine/widgets/RichTextBoxFixture.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,69 @@ TEST_F(RichTextBoxTest, SingleLineBoxKeepsTheEndInView)
     EXPECT_EQ(box->GetScrollX(), 16);
     box->ScrollBack();
     EXPECT_EQ(box->GetScrollX(), 0);
+}
+
+}  // namespace
+}  // namespace rich_text_test
+
+namespace rich_text_test {
+namespace {
+
+class ScrollBarBoxTest : public RichTextBoxTest {
+protected:
+    ScrollBarBoxTest()
+    {
+        for (const char* name : {"ScrollBar_VertBack", "ScrollBar_VertBtn", "ScrollBar_VertPattern",
+                                 "ScrollBar_VertUpBtn", "ScrollBar_VertDownBtn", "ScrollBar_HorzBack",
+                                 "ScrollBar_HorzBtn", "ScrollBar_HorzPattern", "ScrollBar_HorzLeftBtn",
+                                 "ScrollBar_HorzRightBtn"}) {
+            RegisterImage(name, 8, 8);
+            Image(name);
+        }
+    }
+};
+
+TEST_F(ScrollBarBoxTest, VerticalBarAppearsWhenTheContentOverflowsAndGoesWithClear)
+{
+    TestBox* box = NewBox(60, 40, RTB_SCROLLBARS | RTB_FOLLOW);
+    ScrollBar* bar = box->GetVerticalBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(box->GetHorizontalBar(), nullptr);
+    box->AddText("a\nb");
+    EXPECT_FALSE(box->IsVerticalBarShown());
+    EXPECT_EQ(box->GetTextWidth(), 60);
+
+    box->AddText("\nc\nd\ne");
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_TRUE(box->IsVerticalBarShown());
+    EXPECT_EQ(bar->IsShown(), 1);
+    EXPECT_EQ(box->GetTextWidth(), 52);
+    EXPECT_DOUBLE_EQ(bar->GetRight(), box->GetRight());
+    EXPECT_DOUBLE_EQ(bar->GetPage(), 40.0);
+    EXPECT_DOUBLE_EQ(bar->GetTotal(), box->GetContentHeight());
+    EXPECT_DOUBLE_EQ(bar->GetPosition(), box->GetScrollY() - box->GetContentTop());
+
+    box->Clear();
+    EXPECT_FALSE(box->IsVerticalBarShown());
+    EXPECT_EQ(bar->IsShown(), 0);
+    EXPECT_EQ(box->GetTextWidth(), 60);
+    EXPECT_LE(bar->GetTotal(), bar->GetPage());  // a fitting content fills the bar
+}
+
+TEST_F(ScrollBarBoxTest, SingleLineBoxesGetAHorizontalBar)
+{
+    TestBox* box = NewBox(40, 30, RTB_SCROLLBARS | RTB_SINGLE_LINE | RTB_FOLLOW);
+    ASSERT_NE(box->GetHorizontalBar(), nullptr);
+    box->AddText("abcdefghij");
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_TRUE(box->IsHorizontalBarShown());
+    EXPECT_EQ(box->GetTextHeight(), 22);
+    EXPECT_DOUBLE_EQ(box->GetHorizontalBar()->GetTotal(), box->GetContentWidth());
+
+    box->SetStyle(RTB_FOLLOW);  // without the style the bars go
+    EXPECT_EQ(box->GetHorizontalBar(), nullptr);
 }
 
 }  // namespace
