@@ -98,7 +98,8 @@ struct Scenario {
 //       serial-above split trickle coalesce late MS no-reply close-inside
 // DATA pieces: words N... | int64 N... | text N "..." | zero N | hex DIGITS |
 //       file PATH | pad N | cut N | echo | table-info | table-snapshot | deal-start |
-//       deal-result | play-record | look-on N
+//       deal-result | play-record | look-on N | net-player USER SEAT "NAME" |
+//       player USER SEAT "NAME"
 // Relative file paths are taken from baseFolder. False with "FILE:LINE: reason".
 bool ParseScenario(const std::string& text, const std::string& fileName, const std::string& baseFolder,
                    Scenario& out, std::string& error);

@@ -1,5 +1,7 @@
 #include "tools/gameserver/ScenarioLine.h"
 
+#include "framework/app/PlayerRecord.h"
+#include "framework/util/GbkText.h"
 #include "framework/util/KvlUtil.h"
 #include "framework/util/WireBytes.h"
 #include "platform/Files.h"
@@ -84,6 +86,37 @@ bool TakeText(LineCursor& cursor, Bytes& out, std::string& error)
     return true;
 }
 
+// A player entry: user id, seat and name (the rest zero).
+bool TakePlayer(LineCursor& cursor, bool net, Bytes& out, std::string& error)
+{
+    int32_t user = 0, seat = 0;
+    std::string name;
+    if (!cursor.TakeInt(user) || !cursor.TakeInt(seat) || !cursor.TakeQuoted(name)) {
+        error = std::string(net ? "net-player" : "player") + " needs a user id, a seat and a quoted name";
+        return false;
+    }
+    std::string gbk = platform::Utf8ToGbk(name);
+    const uint8_t* bytes;
+    size_t size;
+    NetPlayerRecord netRecord{};
+    PlayerRecord record{};
+    if (net) {
+        netRecord.userId = user;
+        netRecord.seat = seat;
+        CopyToField(netRecord.name, gbk);
+        bytes = reinterpret_cast<const uint8_t*>(&netRecord);
+        size = sizeof netRecord;
+    } else {
+        record.userId = user;
+        record.seat = seat;
+        CopyToField(record.name, gbk);
+        bytes = reinterpret_cast<const uint8_t*>(&record);
+        size = sizeof record;
+    }
+    out.insert(out.end(), bytes, bytes + size);
+    return true;
+}
+
 bool TakePiece(LineCursor& cursor, const std::string& baseFolder, DataSpec& spec, std::string& error)
 {
     Bytes& out = spec.bytes;
@@ -144,6 +177,8 @@ bool TakePiece(LineCursor& cursor, const std::string& baseFolder, DataSpec& spec
         spec.echo = true;
         return true;
     }
+    if (word == "net-player" || word == "player")
+        return TakePlayer(cursor, word == "net-player", out, error);
     Bytes record;
     if (word == "table-info")
         record = BuildTableInfo();

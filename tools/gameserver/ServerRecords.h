@@ -21,6 +21,7 @@ Bytes BuildDealResult();     // DealResultRecord, 976 bytes
 Bytes BuildPlayRecord();     // PlayRecord, 320 bytes, no cards
 // The look-on form of reply 210210 in rooms with hidden data: a 60-byte head with
 // the count at +8, count player entries of 136 bytes (zero here), the table record.
+// Player entries themselves are the application's NetPlayerRecord and PlayerRecord.
 Bytes BuildLookOnData(int count);
 
 }  // namespace gameserver

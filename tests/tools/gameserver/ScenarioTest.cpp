@@ -83,6 +83,15 @@ TEST(ScenarioTest, DataPiecesMakeTheirBytes)
     Scenario records = Parse("on 1 reply 10 table-snapshot deal-start deal-result play-record look-on 1");
     EXPECT_EQ(records.rules[1].data.bytes.size(), 6076u + 532 + 976 + 320 + 60 + 136 + 1096);
     EXPECT_TRUE(Parse("on 201211 notify 201210 all echo words 1").rules[201211].notify.data.echo);
+    Scenario players = Parse(Utf8(u8"after 1 notify 211011 net-player 501 2 \"新来\" player 502 3 \"x\""));
+    const Bytes& p = players.steps[0].notify.data.bytes;
+    ASSERT_EQ(p.size(), 136u + 320u);
+    EXPECT_EQ(GetI32(p.data()), 501);
+    EXPECT_EQ(GetI32(p.data() + 16), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.data() + 36)), "新来");
+    EXPECT_EQ(GetI32(p.data() + 136), 502);
+    EXPECT_EQ(GetI32(p.data() + 136 + 144), 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.data() + 136 + 20)), "x");
 }
 
 TEST(ScenarioTest, AFileGoesInWhole)
@@ -117,6 +126,7 @@ TEST(ScenarioTest, ABadLineNamesFileAndLine)
         {"on 1 reply 10 file missing.bin", "cannot read"},
         {"on 1 reply 10 echo echo", "echo must be the first data piece"},
         {"on 1 reply 10 bogus", "unknown data piece 'bogus'"},
+        {"on 1 reply 10 net-player 1 2", "net-player needs a user id, a seat and a quoted name"},
         {"on 1 silent extra", "unexpected text after the rule"},
         {"on 1 delay -5", "a delay needs 0 ms or more"},
         {"compress maybe", "compress needs on or off"},
