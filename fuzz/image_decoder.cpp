@@ -1,6 +1,7 @@
 // Image files of every supported format from outside bytes; the first byte picks the format.
 #include "platform/GifDelays.h"
 #include "platform/ImageDecoder.h"
+#include "platform/media/SystemMedia.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     const platform::ImageFormat format = formats[data[0] % 8];
     platform::DecodedImage image;
-    platform::SystemImageDecoder().Decode(data + 1, size - 1, format, image);
+    platform::SdlImageDecoderInstance().Decode(data + 1, size - 1, format, image);
     platform::ReadGifFrameDelays(data + 1, size - 1);
     return 0;
 }

@@ -1,1 +1,1 @@
-zabrik_add_fuzzer(paint_decode DEPS zabrik_engine_paint SOURCES ${CMAKE_CURRENT_LIST_DIR}/paint_decode.cpp)
+zabrik_add_fuzzer(paint_decode DEPS zabrik_engine_paint zabrik_platform_media SOURCES ${CMAKE_CURRENT_LIST_DIR}/paint_decode.cpp)

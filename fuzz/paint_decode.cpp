@@ -2,6 +2,7 @@
 // the first byte picks the file extension.
 #include "engine/resources/NameKey.h"
 #include "engine/paint/PaintModule.h"
+#include "platform/media/SystemMedia.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@ namespace {
 
 class DecodeOnlyPaintModule final : public PaintModule {
 public:
+    DecodeOnlyPaintModule() : PaintModule(platform::SdlImageDecoderInstance()) {}
     void SetSize(int, int) override {}
     void RenderDrawList(DrawList* list) override { FreeDrawList(list); }
     void DrawObject(DrawNode*, ImageHandle*) override {}

@@ -7,6 +7,7 @@
 #include "game/LocalDeal.h"
 #include "platform/RandomSource.h"
 #include "platform/WindowHost.h"
+#include "platform/media/SystemMedia.h"
 #include "rules/CVamuRules.h"
 #include "rules/CardCombo.h"
 #include "rules/CardList.h"
@@ -218,6 +219,8 @@ bool ReadNumber(const char* text, unsigned long long& out)
 
 int main(int argc, char** argv)
 {
+    // The real image, glyph, audio and MIDI backends, before any engine object exists.
+    platform::InstallSystemMedia();
     std::optional<unsigned long long> seed;
     bool text = false;
     unsigned long long frames = 0;

@@ -46,7 +46,8 @@ public:
     virtual void Free() = 0;
 };
 
-// The program's backend, on SDL_mixer.
+// A backend of the installed kind (platform/MediaBackends.h; the media one plays
+// through SDL_mixer); null when none is installed.
 std::unique_ptr<AudioBackend> CreateAudioBackend();
 
 } // namespace platform

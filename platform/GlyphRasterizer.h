@@ -42,7 +42,8 @@ public:
     virtual bool AllowsGlyphCache() const { return true; }
 };
 
-// FreeType and fontconfig with the installed CJK fonts; null when FreeType cannot start.
+// A rasterizer of the installed glyph backend (platform/MediaBackends.h; the media one
+// draws with FreeType and fontconfig); null when none is installed or it cannot start.
 std::unique_ptr<GlyphRasterizer> CreateSystemGlyphRasterizer();
 
 } // namespace platform

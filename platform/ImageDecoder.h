@@ -103,8 +103,9 @@ public:
     virtual bool Decode(const uint8_t* data, size_t length, ImageFormat format, DecodedImage& out) = 0;
 };
 
-// The decoder of the running program (SDL2_image): bmp, gif (all frames), jpg, png,
-// ico, tif, tga and pcx. wbmp, wmf and mng are not supported.
+// The decoder the program installed (platform/MediaBackends.h; the media one reads
+// bmp, gif with all frames, jpg, png, ico, tif, tga and pcx, not wbmp, wmf or mng).
+// Decodes nothing while none is installed.
 ImageDecoder& SystemImageDecoder();
 
 }  // namespace platform

@@ -87,9 +87,10 @@ public:
     virtual uint32_t Close() = 0;
 };
 
-// The device of the program: FluidSynth playing through the given General MIDI
-// SoundFont, on the named FluidSynth audio driver (empty: FluidSynth's default). Open
-// answers MIDI_ERROR_NO_DRIVER when the SoundFont or the audio output cannot be opened.
+// A device of the installed kind (platform/MediaBackends.h) playing through the given
+// General MIDI SoundFont on the named audio driver (empty: the synthesizer's default);
+// null when none is installed. The media device's Open answers MIDI_ERROR_NO_DRIVER
+// when the SoundFont or the audio output cannot be opened.
 std::unique_ptr<MidiDevice> CreateMidiDevice(const std::string& soundFontPath,
                                              const std::string& audioDriver = "");
 

@@ -3,6 +3,7 @@
 // SoundFont; the synthesizer's output goes to FluidSynth's audio driver.
 
 #include "platform/MidiDevice.h"
+#include "platform/media/SystemMedia.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -384,7 +385,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<MidiDevice> CreateMidiDevice(const std::string& soundFontPath, const std::string& audioDriver)
+std::unique_ptr<MidiDevice> CreateFluidSynthMidiDevice(const std::string& soundFontPath, const std::string& audioDriver)
 {
     return std::make_unique<FluidSynthMidiDevice>(soundFontPath, audioDriver);
 }

@@ -5,6 +5,7 @@
 // wider than its cell is narrowed to fit.
 
 #include "platform/GlyphRasterizer.h"
+#include "platform/media/SystemMedia.h"
 #include "platform/TextCodec.h"
 
 #include <fontconfig/fontconfig.h>
@@ -288,7 +289,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<GlyphRasterizer> CreateSystemGlyphRasterizer()
+std::unique_ptr<GlyphRasterizer> CreateFreeTypeGlyphRasterizer()
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0 || !FcInit()) {

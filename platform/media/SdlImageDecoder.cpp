@@ -1,5 +1,6 @@
 // The system image decoder on SDL2_image.
 #include "platform/ImageDecoder.h"
+#include "platform/media/SystemMedia.h"
 
 #include "platform/GifDelays.h"
 
@@ -366,7 +367,7 @@ public:
 
 }  // namespace
 
-ImageDecoder& SystemImageDecoder()
+ImageDecoder& SdlImageDecoderInstance()
 {
     static SdlImageDecoder decoder;
     return decoder;

@@ -2,6 +2,7 @@
 // own choosing.
 
 #include "platform/AudioBackend.h"
+#include "platform/media/SystemMedia.h"
 
 #include <algorithm>
 #include <map>
@@ -214,7 +215,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioBackend> CreateAudioBackend()
+std::unique_ptr<AudioBackend> CreateSdlMixerAudioBackend()
 {
     return std::make_unique<SdlMixerAudioBackend>();
 }

@@ -1,6 +1,7 @@
 #include "tools/zqrtool/PngFile.h"
 
 #include "platform/ImageDecoder.h"
+#include "platform/media/SystemMedia.h"
 
 #include <zlib.h>
 
@@ -44,7 +45,7 @@ bool DecodePicture(const uint8_t* data, size_t length, RgbaImage* image, int* fr
     else if (length >= 2 && data[0] == 0xff && data[1] == 0xd8)
         format = platform::ImageFormat::Jpg;
     platform::DecodedImage decoded;
-    const bool ok = platform::SystemImageDecoder().Decode(data, length, format, decoded);
+    const bool ok = platform::SdlImageDecoderInstance().Decode(data, length, format, decoded);
     if (!ok || decoded.frames.empty() || decoded.width <= 0 || decoded.height <= 0) {
         *error = "not a picture the image decoder reads";
         return false;

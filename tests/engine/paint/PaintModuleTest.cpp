@@ -4,6 +4,7 @@
 #include "engine/resources/PpsCodec.h"
 #include "engine/resources/ResourceModule.h"
 #include "platform/headless/FakeClock.h"
+#include "platform/media/SystemMedia.h"
 #include "tests/support/FakeImageDecoder.h"
 #include "tests/support/ScriptedModule.h"
 #include "tests/support/TestImages.h"
@@ -164,7 +165,7 @@ TEST_F(PaintModuleTest, OverlongNamesAreRefused)
 
 TEST_F(PaintModuleTest, AnimatedGifDelays)
 {
-    RecordingPaintModule real;  // on the system decoder
+    RecordingPaintModule real(platform::SdlImageDecoderInstance());
     const std::vector<Rgb> palette = {{255, 0, 0}, {0, 0, 255}};
     const std::vector<uint8_t> gif =
         MakeGif(2, 2, palette, {{{0, 0, 1, 1}, 0, -1}, {{1, 1, 0, 0}, 12, -1}});
@@ -288,8 +289,8 @@ TEST_F(PaintModuleTest, UndecodableInputYieldsNoRecord)
     EXPECT_EQ(record.pixels, nullptr);
     EXPECT_EQ(paint->DecodePps(nullptr, 0, &record), 0);
     EXPECT_EQ(paint->DecodeImage(junk, sizeof junk, RsHash(".pps"), &record), 0);
-    // Formats the system decoder lacks fail cleanly.
-    RecordingPaintModule real;
+    // Formats the media decoder lacks fail cleanly.
+    RecordingPaintModule real(platform::SdlImageDecoderInstance());
     for (const char* ext : {".wbmp", ".wmf", ".mng"})
         EXPECT_EQ(real.DecodeImage(junk, sizeof junk, RsHash(ext), &record), 0) << ext;
     // A failed decode caches nothing, and a later look-up tries again.

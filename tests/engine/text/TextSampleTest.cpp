@@ -4,6 +4,8 @@
 
 #include "engine/text/TextRenderer.h"
 #include "platform/ImageDecoder.h"
+#include "platform/GlyphRasterizer.h"
+#include "platform/media/SystemMedia.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -33,7 +35,7 @@ std::filesystem::path FixturePath()
 std::vector<uint32_t> RenderSample()
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight, 0xFFFFFFFFu);
-    TextRenderer renderer;
+    TextRenderer renderer(platform::CreateFreeTypeGlyphRasterizer());
     for (int band = 0; band < kFaceCount; ++band) {
         FontInfo style{};
         std::strncpy(style.faceName, kFaces[band], sizeof(style.faceName) - 1);
@@ -92,7 +94,7 @@ TEST(TextSample, MixedChineseAndLatinInTheThreeFacesMatchesTheKeptSample)
                                      std::istreambuf_iterator<char>());
     platform::DecodedImage kept;
     ASSERT_TRUE(
-        platform::SystemImageDecoder().Decode(bytes.data(), bytes.size(), platform::ImageFormat::Png, kept));
+        platform::SdlImageDecoderInstance().Decode(bytes.data(), bytes.size(), platform::ImageFormat::Png, kept));
     ASSERT_EQ(kept.GetWidth(), kWidth);
     ASSERT_EQ(kept.GetHeight(), kHeight);
     const std::vector<uint32_t>& keptPixels = kept.GetFrame(0)->colours;

@@ -1,6 +1,7 @@
 #include "platform/MidiDevice.h"
 
 #include "tests/support/TempFolder.h"
+#include "platform/media/SystemMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ protected:
     {
         ASSERT_NE(getcwd(previous_, sizeof(previous_)), nullptr);
         ASSERT_EQ(chdir(folder_.Path().c_str()), 0);
-        device_ = CreateMidiDevice(kSoundFont, "file");
+        device_ = CreateFluidSynthMidiDevice(kSoundFont, "file");
         if (device_->Open(&Recorder::Callback, &recorder_) != MIDI_OK) {
             GTEST_SKIP() << "FluidSynth could not open its output";
         }
@@ -135,7 +136,7 @@ TEST_F(FluidSynthMidiDeviceTest, StopHandsBackWhatIsQueued)
 
 TEST(FluidSynthMidiDeviceOpenTest, MissingSoundFontRefusesToOpen)
 {
-    auto device = CreateMidiDevice("/nonexistent/none.sf2", "file");
+    auto device = CreateFluidSynthMidiDevice("/nonexistent/none.sf2", "file");
     Recorder recorder;
     EXPECT_EQ(device->Open(&Recorder::Callback, &recorder), MIDI_ERROR_NO_DRIVER);
     MidiHeader header;

@@ -1,4 +1,5 @@
 #include "platform/GlyphRasterizer.h"
+#include "platform/media/SystemMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ class FreeTypeGlyphRasterizerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        rasterizer_ = platform::CreateSystemGlyphRasterizer();
+        rasterizer_ = platform::CreateFreeTypeGlyphRasterizer();
         ASSERT_NE(rasterizer_, nullptr);
     }
 

@@ -1,6 +1,7 @@
 #include "platform/ImageDecoder.h"
 
 #include "tests/support/TestImages.h"
+#include "platform/media/SystemMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ using platform::ImageFormat;
 
 bool Decode(const std::vector<uint8_t>& bytes, ImageFormat format, DecodedImage& out)
 {
-    return platform::SystemImageDecoder().Decode(bytes.data(), bytes.size(), format, out);
+    return platform::SdlImageDecoderInstance().Decode(bytes.data(), bytes.size(), format, out);
 }
 
 TEST(SdlImageDecoder, GifFramesWithDelays)
@@ -101,7 +102,7 @@ TEST(SdlImageDecoder, UnsupportedAndBrokenInputFailCleanly)
         EXPECT_TRUE(image.frames.empty());
     }
     DecodedImage image;
-    EXPECT_FALSE(platform::SystemImageDecoder().Decode(nullptr, 0, ImageFormat::Png, image));
+    EXPECT_FALSE(platform::SdlImageDecoderInstance().Decode(nullptr, 0, ImageFormat::Png, image));
     // A GIF cut short after its header.
     std::vector<uint8_t> gif = MakeGif(4, 4, {{1, 1, 1}}, {{std::vector<uint8_t>(16, 0), 5, -1}});
     gif.resize(20);

@@ -1,4 +1,5 @@
 #include "platform/AudioBackend.h"
+#include "platform/media/SystemMedia.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ protected:
     {
         // No sound card in CI: SDL's dummy output mixes all the same.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        backend = CreateAudioBackend();
+        backend = CreateSdlMixerAudioBackend();
         if (!backend->Init(nullptr)) {
             GTEST_SKIP() << "no audio output could be opened";
         }

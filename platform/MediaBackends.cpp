@@ -1,0 +1,60 @@
+#include "platform/MediaBackends.h"
+
+#include "platform/AudioBackend.h"
+#include "platform/GlyphRasterizer.h"
+#include "platform/ImageDecoder.h"
+#include "platform/MidiDevice.h"
+
+namespace platform {
+
+namespace {
+
+// Stands in for the decoder while none is installed.
+class NoImageDecoder final : public ImageDecoder {
+public:
+    bool Decode(const uint8_t*, size_t, ImageFormat, DecodedImage&) override { return false; }
+};
+
+MediaBackends& Installed()
+{
+    static MediaBackends backends;
+    return backends;
+}
+
+} // namespace
+
+void InstallMediaBackends(const MediaBackends& backends)
+{
+    Installed() = backends;
+}
+
+const MediaBackends& InstalledMediaBackends()
+{
+    return Installed();
+}
+
+ImageDecoder& SystemImageDecoder()
+{
+    if (Installed().imageDecoder) {
+        return Installed().imageDecoder();
+    }
+    static NoImageDecoder none;
+    return none;
+}
+
+std::unique_ptr<GlyphRasterizer> CreateSystemGlyphRasterizer()
+{
+    return Installed().createGlyphRasterizer ? Installed().createGlyphRasterizer() : nullptr;
+}
+
+std::unique_ptr<AudioBackend> CreateAudioBackend()
+{
+    return Installed().createAudioBackend ? Installed().createAudioBackend() : nullptr;
+}
+
+std::unique_ptr<MidiDevice> CreateMidiDevice(const std::string& soundFontPath, const std::string& audioDriver)
+{
+    return Installed().createMidiDevice ? Installed().createMidiDevice(soundFontPath, audioDriver) : nullptr;
+}
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// The media implementations the program runs on: image decoding, glyphs, audio and
+// MIDI synthesis. The program installs them once at start (InstallSystemMedia in
+// platform/media) before it builds the engine; libraries reach them only through
+// SystemImageDecoder, CreateSystemGlyphRasterizer, CreateAudioBackend and
+// CreateMidiDevice, so they do not link the media libraries themselves. Until
+// something is installed the decoder decodes nothing and the factories answer null.
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class AudioBackend;
+class GlyphRasterizer;
+class ImageDecoder;
+class MidiDevice;
+
+struct MediaBackends {
+    ImageDecoder& (*imageDecoder)() = nullptr;
+    std::unique_ptr<GlyphRasterizer> (*createGlyphRasterizer)() = nullptr;
+    std::unique_ptr<AudioBackend> (*createAudioBackend)() = nullptr;
+    std::unique_ptr<MidiDevice> (*createMidiDevice)(const std::string& soundFontPath,
+                                                    const std::string& audioDriver) = nullptr;
+};
+
+// Replaces the installed backends; a null entry leaves that service without one.
+// Called on the GUI thread before any engine object is built.
+void InstallMediaBackends(const MediaBackends& backends);
+const MediaBackends& InstalledMediaBackends();
+
+} // namespace platform

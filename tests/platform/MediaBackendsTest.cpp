@@ -1,0 +1,84 @@
+#include "platform/MediaBackends.h"
+
+#include "platform/AudioBackend.h"
+#include "platform/GlyphRasterizer.h"
+#include "platform/ImageDecoder.h"
+#include "platform/MidiDevice.h"
+#include "platform/headless/BoxGlyphRasterizer.h"
+#include "platform/headless/RecordingAudioBackend.h"
+#include "platform/headless/RecordingMidiDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace platform;
+
+class AcceptingDecoder final : public ImageDecoder {
+public:
+    bool Decode(const uint8_t*, size_t, ImageFormat, DecodedImage& out) override
+    {
+        out.width = 1;
+        return true;
+    }
+};
+
+ImageDecoder& Accepting()
+{
+    static AcceptingDecoder decoder;
+    return decoder;
+}
+
+std::string lastSoundFont;
+
+// Leaves the program's backends as the test found them.
+class MediaBackendsTest : public ::testing::Test {
+protected:
+    MediaBackendsTest() : saved_(InstalledMediaBackends()) { InstallMediaBackends(MediaBackends{}); }
+    ~MediaBackendsTest() override { InstallMediaBackends(saved_); }
+
+private:
+    MediaBackends saved_;
+};
+
+TEST_F(MediaBackendsTest, NothingInstalledDecodesNothingAndCreatesNothing)
+{
+    const uint8_t bytes[] = {0x89, 'P', 'N', 'G'};
+    DecodedImage image;
+    EXPECT_FALSE(SystemImageDecoder().Decode(bytes, sizeof bytes, ImageFormat::Png, image));
+    EXPECT_EQ(CreateSystemGlyphRasterizer(), nullptr);
+    EXPECT_EQ(CreateAudioBackend(), nullptr);
+    EXPECT_EQ(CreateMidiDevice("any.sf2", ""), nullptr);
+}
+
+TEST_F(MediaBackendsTest, InstalledBackendsServeEveryCaller)
+{
+    MediaBackends backends;
+    backends.imageDecoder = &Accepting;
+    backends.createGlyphRasterizer = [] { return std::unique_ptr<GlyphRasterizer>(new BoxGlyphRasterizer()); };
+    backends.createAudioBackend = [] { return std::unique_ptr<AudioBackend>(new RecordingAudioBackend()); };
+    backends.createMidiDevice = [](const std::string& soundFont, const std::string&) {
+        lastSoundFont = soundFont;
+        return std::unique_ptr<MidiDevice>(new RecordingMidiDevice());
+    };
+    InstallMediaBackends(backends);
+    DecodedImage image;
+    EXPECT_TRUE(SystemImageDecoder().Decode(nullptr, 0, ImageFormat::Bmp, image));
+    EXPECT_EQ(image.width, 1);
+    EXPECT_NE(CreateSystemGlyphRasterizer(), nullptr);
+    EXPECT_NE(CreateAudioBackend(), nullptr);
+    EXPECT_NE(CreateMidiDevice("gm.sf2", "alsa"), nullptr);
+    EXPECT_EQ(lastSoundFont, "gm.sf2");
+
+    // A partial installation leaves the other services without a backend.
+    MediaBackends audioOnly;
+    audioOnly.createAudioBackend = backends.createAudioBackend;
+    InstallMediaBackends(audioOnly);
+    EXPECT_NE(CreateAudioBackend(), nullptr);
+    EXPECT_EQ(CreateSystemGlyphRasterizer(), nullptr);
+    EXPECT_FALSE(SystemImageDecoder().Decode(nullptr, 0, ImageFormat::Bmp, image));
+}
+
+} // namespace
