@@ -2,7 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/FtpClient.h"
-#include "tests/support/FtpTestServer.h"
+#include "platform/headless/FtpTestServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ TEST(FtpUpload, UploadsInActiveBinaryModeAndHandsTheTaskBack)
     testing_support::TempFolder folder(true);
     std::string content("rep\0lay\r\n\x80\xff", 12);
     ASSERT_TRUE(platform::WriteWholeFile(folder / "rec.qvrep", content));
-    testing_support::FtpTestServer server("uploader", "secret");
+    platform::FtpTestServer server("uploader", "secret");
     TestPortFtpClient client(server.Port());
 
     WaitingListener listener;
@@ -89,7 +89,7 @@ TEST(FtpUpload, FailuresGiveZeroAndOversizedTextsAreRefused)
 {
     testing_support::TempFolder folder(true);
     ASSERT_TRUE(platform::WriteWholeFile(folder / "rec.qvrep", "data"));
-    testing_support::FtpTestServer server("uploader", "secret");
+    platform::FtpTestServer server("uploader", "secret");
     TestPortFtpClient client(server.Port());
 
     WaitingListener wrongLogon;

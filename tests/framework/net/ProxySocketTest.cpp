@@ -1,6 +1,6 @@
 #include "framework/net/ProxySocket.h"
 
-#include "tests/support/LoopbackServer.h"
+#include "platform/headless/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using testing_support::LoopbackServer;
+using platform::LoopbackServer;
 using Bytes = std::vector<unsigned char>;
 
 // After the tunnel is up the connector passes bytes both ways.

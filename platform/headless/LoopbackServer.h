@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace testing_support {
+namespace platform {
 
 class LoopbackServer {
 public:
@@ -36,4 +36,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace testing_support
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "tests/support/LoopbackServer.h"
+#include "platform/headless/LoopbackServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace testing_support {
+namespace platform {
 namespace {
 
 bool Readable(int fd, int ms)
@@ -101,4 +101,4 @@ void LoopbackServer::Echo(int fd)
     }
 }
 
-}  // namespace testing_support
+}  // namespace platform

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace testing_support {
+namespace platform {
 
 class FtpTestServer {
 public:
@@ -39,4 +39,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace testing_support
+}  // namespace platform

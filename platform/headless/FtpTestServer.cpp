@@ -1,4 +1,4 @@
-#include "tests/support/FtpTestServer.h"
+#include "platform/headless/FtpTestServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace testing_support {
+namespace platform {
 namespace {
 
 int ListenLoopback(int& port)
@@ -227,4 +227,4 @@ void FtpTestServer::Session(int control)
         close(passive);
 }
 
-}  // namespace testing_support
+}  // namespace platform
