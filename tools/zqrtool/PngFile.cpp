@@ -101,4 +101,18 @@ std::vector<uint8_t> EncodePng(const RgbaImage& image)
     return out;
 }
 
+RgbaImage ArgbToRgba(const uint32_t* argb, uint32_t width, uint32_t height)
+{
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    const size_t count = size_t(width) * size_t(height);
+    image.pixels.reserve(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = argb[i];
+        image.pixels.insert(image.pixels.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
+    }
+    return image;
+}
+
 }  // namespace zqrtool

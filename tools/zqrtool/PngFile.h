@@ -20,5 +20,7 @@ struct RgbaImage {
 bool DecodePicture(const uint8_t* data, size_t length, RgbaImage* image, int* frames,
                    std::vector<uint32_t>* delays, std::string* error);
 std::vector<uint8_t> EncodePng(const RgbaImage& image);
+// A picture from pixels in the engine's 0xAARRGGBB words, rows top to bottom.
+RgbaImage ArgbToRgba(const uint32_t* argb, uint32_t width, uint32_t height);
 
 }  // namespace zqrtool

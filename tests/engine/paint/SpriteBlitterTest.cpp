@@ -4,6 +4,7 @@
 #include "engine/core/EngineLog.h"
 #include "platform/Clock.h"
 #include "tests/support/TempFolder.h"
+#include "tools/zqrtool/PngFile.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -112,50 +113,26 @@ uint32_t Pixel(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
     return a << 24 | r << 16 | g << 8 | b;
 }
 
-// ---- review pictures: a minimal PNG writer (RGBA, one IDAT) ----
-
-void PutBig32(std::string& out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out.push_back(char((v >> s) & 255));
-}
-
-void PutChunk(std::string& out, const char* type, const std::string& data)
-{
-    PutBig32(out, uint32_t(data.size()));
-    std::string body = std::string(type, 4) + data;
-    out += body;
-    PutBig32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
-}
+// ---- review pictures ----
 
 // Each pixel is shown as a zoom x zoom block.
 void WritePng(const std::string& path, int w, int h, const std::vector<uint32_t>& px, int zoom = 3)
 {
-    std::string raw;
+    std::vector<uint32_t> shown(size_t(w * zoom) * size_t(h * zoom));
     for (int y = 0; y < h * zoom; ++y) {
-        raw.push_back(0);
         for (int x = 0; x < w * zoom; ++x) {
             const uint32_t p = px[size_t(y / zoom) * size_t(w) + size_t(x / zoom)];
             // shown over a grey checker by the pixel's alpha byte
             const uint32_t a = p >> 24, back = ((x / 6 + y / 6) % 2) ? 0x99 : 0x66;
+            uint32_t out = 0xFF000000u;
             for (int shift : {16, 8, 0})
-                raw.push_back(char((((p >> shift) & 255) * a + back * (255 - a)) / 255));
-            raw.push_back(char(255));
+                out |= ((((p >> shift) & 255) * a + back * (255 - a)) / 255) << shift;
+            shown[size_t(y) * size_t(w * zoom) + size_t(x)] = out;
         }
     }
-    uLongf size = compressBound(uLong(raw.size()));
-    std::string z(size, '\0');
-    compress(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
-    z.resize(size);
-    std::string header;
-    PutBig32(header, uint32_t(w * zoom));
-    PutBig32(header, uint32_t(h * zoom));
-    header += std::string("\x08\x06\x00\x00\x00", 5);
-    std::string png = "\x89PNG\r\n\x1a\n";
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", z);
-    PutChunk(png, "IEND", "");
-    std::ofstream(path, std::ios::binary) << png;
+    const std::vector<uint8_t> png =
+        zqrtool::EncodePng(zqrtool::ArgbToRgba(shown.data(), uint32_t(w * zoom), uint32_t(h * zoom)));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 }
 
 uint32_t Crc(const std::vector<uint32_t>& px)

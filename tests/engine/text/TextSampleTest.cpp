@@ -6,9 +6,8 @@
 #include "platform/ImageDecoder.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/media/SystemMedia.h"
+#include "tools/zqrtool/PngFile.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -57,14 +56,10 @@ std::vector<uint32_t> RenderSample()
 
 bool SavePng(const std::vector<uint32_t>& pixels, const std::string& path)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(pixels.data()), kWidth, kHeight, 32, kWidth * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
-        return false;
-    }
-    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    return saved;
+    const std::vector<uint8_t> png = zqrtool::EncodePng(zqrtool::ArgbToRgba(pixels.data(), kWidth, kHeight));
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return static_cast<bool>(file);
 }
 
 // Darkness (255 - green) summed over a face's band.
@@ -83,7 +78,7 @@ TEST(TextSample, MixedChineseAndLatinInTheThreeFacesMatchesTheKeptSample)
 {
     const std::vector<uint32_t> rendered = RenderSample();
     const std::string written = ::testing::TempDir() + "text_sample.png";
-    ASSERT_TRUE(SavePng(rendered, written)) << IMG_GetError();
+    ASSERT_TRUE(SavePng(rendered, written)) << written;
     if (std::getenv("ZABRIK_UPDATE_FIXTURES")) {
         std::filesystem::copy_file(written, FixturePath(), std::filesystem::copy_options::overwrite_existing);
     }

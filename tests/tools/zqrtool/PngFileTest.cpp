@@ -30,6 +30,17 @@ TEST(PngFile, RoundTripsRgba)
     EXPECT_EQ(back.pixels, image.pixels);
 }
 
+TEST(PngFile, EngineWordsBecomeRgbaBytes)
+{
+    const uint32_t argb[] = {0xFF102030, 0x80A0B0C0, 0x00000000, 0x7F0000FF};
+    const RgbaImage image = zqrtool::ArgbToRgba(argb, 2, 2);
+    EXPECT_EQ(image.width, 2u);
+    EXPECT_EQ(image.height, 2u);
+    const std::vector<uint8_t> expected = {0x10, 0x20, 0x30, 0xFF, 0xA0, 0xB0, 0xC0, 0x80,
+                                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x7F};
+    EXPECT_EQ(image.pixels, expected);
+}
+
 TEST(PngFile, AnimationsBringTheirFramesAndDelays)
 {
     const std::vector<testing_support::Rgb> palette = {{255, 0, 0}, {0, 0, 255}};
