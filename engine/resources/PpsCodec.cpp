@@ -2,6 +2,7 @@
 
 #include "engine/core/Compression.h"
 #include "engine/core/EngineFiles.h"
+#include "platform/ByteOrder.h"
 
 #include <zlib.h>
 
@@ -11,16 +12,6 @@
 #include <new>
 
 namespace {
-
-uint16_t Get16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-uint32_t Get32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 void Put16(std::vector<uint8_t>& out, uint16_t v)
 {
@@ -218,14 +209,14 @@ bool ReadPpsHeader(const uint8_t* data, size_t length, PpsHeader* header)
     if (!data || length < kPpsHeaderSize || data[0] != 'p' || data[1] != 'p' || data[2] != 's')
         return false;
     header->method = data[3];
-    header->flags = Get32(data + 4);
-    header->frameCount = Get16(data + 8);
-    header->width = Get16(data + 10);
-    header->height = Get16(data + 12);
-    header->colourKey = Get32(data + 16);
-    header->pixelBytes = Get32(data + 20);
-    header->fileLength = Get32(data + 24);
-    header->paletteCount = Get16(data + 28);
+    header->flags = GetU32(data + 4);
+    header->frameCount = GetU16(data + 8);
+    header->width = GetU16(data + 10);
+    header->height = GetU16(data + 12);
+    header->colourKey = GetU32(data + 16);
+    header->pixelBytes = GetU32(data + 20);
+    header->fileLength = GetU32(data + 24);
+    header->paletteCount = GetU16(data + 28);
     return true;
 }
 
@@ -233,11 +224,11 @@ bool ReadPpsFrameRecord(const uint8_t* data, size_t length, PpsFrameRecord* reco
 {
     if (!data || length < kPpsFrameRecordSize)
         return false;
-    record->flags = Get16(data);
-    record->delay = Get32(data + 4);
-    record->plane1Size = Get32(data + 8);
-    record->plane2Size = Get32(data + 12);
-    record->decodedSize = Get32(data + 16);
+    record->flags = GetU16(data);
+    record->delay = GetU32(data + 4);
+    record->plane1Size = GetU32(data + 8);
+    record->plane2Size = GetU32(data + 12);
+    record->decodedSize = GetU32(data + 16);
     return true;
 }
 
@@ -322,7 +313,7 @@ bool SavePpsFile(const std::vector<uint8_t>& buffer, std::string_view path)
 {
     if (buffer.size() < kPpsHeaderSize || buffer[0] != 'p' || buffer[1] != 'p' || buffer[2] != 's')
         return false;
-    const uint32_t fileLength = Get32(buffer.data() + 24);
+    const uint32_t fileLength = GetU32(buffer.data() + 24);
     if (fileLength > buffer.size())
         return false;
     return WriteWholeFile(path, buffer.data(), fileLength);
@@ -489,7 +480,7 @@ uint32_t LoadPps(const uint8_t* data, size_t length, ImageRecord* image)
         pos += size_t(planes);
     }
     if ((header.flags & IMAGE_FLAG_HOT_SPOT) && allFrames && end - pos >= 4) {
-        const uint32_t spot = Get32(data + pos);
+        const uint32_t spot = GetU32(data + pos);
         r.hotSpotX = int16_t(uint16_t(spot >> 16));
         r.hotSpotY = int16_t(uint16_t(spot));
     }

@@ -1,5 +1,6 @@
 #include "engine/resources/ResourcePackage.h"
 
+#include "platform/ByteOrder.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -8,11 +9,6 @@
 #include <memory>
 
 namespace {
-
-uint32_t Get32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -45,12 +41,12 @@ bool ReadAt(std::FILE* f, uint64_t offset, uint8_t* buffer, size_t length)
 PackageIndexEntry ReadPackageIndexEntry(const uint8_t* at)
 {
     PackageIndexEntry e{};
-    e.keyA = Get32(at);
-    e.keyB = Get32(at + 4);
-    e.keyC = Get32(at + 8);
-    e.offset = Get32(at + 12);
-    e.length = Get32(at + 16);
-    e.extensionHash = Get32(at + 20);
+    e.keyA = GetU32(at);
+    e.keyB = GetU32(at + 4);
+    e.keyC = GetU32(at + 8);
+    e.offset = GetU32(at + 12);
+    e.length = GetU32(at + 16);
+    e.extensionHash = GetU32(at + 20);
     std::memcpy(e.reserved, at + 24, sizeof e.reserved);
     return e;
 }
@@ -66,7 +62,7 @@ ResourcePackage::ResourcePackage(std::string_view path)
     uint8_t header[kPackageHeaderSize];
     if (size < kPackageHeaderSize || !ReadAt(f.get(), 0, header, sizeof header))
         return;
-    const uint64_t count = std::min(Get32(header + kPackageCountOffset), Get32(header + kPackageIndexCountOffset));
+    const uint64_t count = std::min(GetU32(header + kPackageCountOffset), GetU32(header + kPackageIndexCountOffset));
     if (kPackageHeaderSize + count * sizeof(PackageIndexEntry) > size)
         return;  // the index does not fit the file
     std::vector<uint8_t> bytes(kPackageHeaderSize + count * sizeof(PackageIndexEntry));
@@ -79,7 +75,7 @@ bool ResourcePackage::ReadIndex(const uint8_t* bytes, size_t available, uint64_t
 {
     if (!bytes || available < kPackageHeaderSize)
         return false;
-    const uint64_t count = std::min(Get32(bytes + kPackageCountOffset), Get32(bytes + kPackageIndexCountOffset));
+    const uint64_t count = std::min(GetU32(bytes + kPackageCountOffset), GetU32(bytes + kPackageIndexCountOffset));
     const uint64_t indexEnd = kPackageHeaderSize + count * sizeof(PackageIndexEntry);
     if (indexEnd > available || indexEnd > packageSize)
         return false;

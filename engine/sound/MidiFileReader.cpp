@@ -1,34 +1,21 @@
 #include "engine/sound/MidiFileReader.h"
 
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
-
-namespace {
-
-uint32_t BigEndian16(const uint8_t* p)
-{
-    return (static_cast<uint32_t>(p[0]) << 8) | p[1];
-}
-
-uint32_t BigEndian32(const uint8_t* p)
-{
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-} // namespace
 
 bool MidiFileReader::Open(std::vector<uint8_t> bytes)
 {
     const size_t size = bytes.size();
     const uint8_t* p = bytes.data();
-    if (size < 14 || std::memcmp(p, "MThd", 4) != 0 || BigEndian32(p + 4) != 6) {
+    if (size < 14 || std::memcmp(p, "MThd", 4) != 0 || GetBe32(p + 4) != 6) {
         return false;
     }
-    const uint16_t format = static_cast<uint16_t>(BigEndian16(p + 8));
-    const uint32_t trackCount = BigEndian16(p + 10);
-    const uint16_t division = static_cast<uint16_t>(BigEndian16(p + 12));
+    const uint16_t format = static_cast<uint16_t>(GetBe16(p + 8));
+    const uint32_t trackCount = GetBe16(p + 10);
+    const uint16_t division = static_cast<uint16_t>(GetBe16(p + 12));
     // SMPTE time (high bit set) has no ticks per quarter note to time a stream with.
     if ((division & 0x8000) != 0 || division == 0) {
         return false;
@@ -40,7 +27,7 @@ bool MidiFileReader::Open(std::vector<uint8_t> bytes)
         if (size - at < 8 || std::memcmp(p + at, "MTrk", 4) != 0) {
             return false;
         }
-        track.length = BigEndian32(p + at + 4);
+        track.length = GetBe32(p + at + 4);
         track.start = at + 8;
         track.end = track.start + std::min<size_t>(track.length, size - track.start);
         at = track.end;

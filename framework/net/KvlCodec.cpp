@@ -1,7 +1,7 @@
 #include "framework/net/KvlCodec.h"
 
 #include "framework/util/KvlBuffer.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 #include <cstring>
 #include <limits>

@@ -4,7 +4,7 @@
 #include "framework/net/KvlCodec.h"
 #include "framework/util/KvlLog.h"
 #include "framework/net/KvlWire.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 #include <cstring>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "framework/net/KvlReassembly.h"
 
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 #include <cstring>
 

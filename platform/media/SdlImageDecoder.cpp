@@ -1,5 +1,6 @@
 // The system image decoder on SDL2_image.
 #include "platform/ImageDecoder.h"
+#include "platform/ByteOrder.h"
 #include "platform/media/SystemMedia.h"
 
 #include "platform/GifDelays.h"
@@ -18,26 +19,6 @@ namespace {
 // all frames, are refused before the library allocates anything for them.
 constexpr uint64_t kMaxPixels = uint64_t{1} << 22;
 constexpr uint64_t kMaxDecodedBytes = uint64_t{1} << 27;
-
-uint32_t Le16(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-}
-
-uint32_t Le32(const uint8_t* p)
-{
-    return Le16(p) | Le16(p + 2) << 16;
-}
-
-uint32_t Be16(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 8 | p[1];
-}
-
-uint32_t Be32(const uint8_t* p)
-{
-    return Be16(p) << 16 | Be16(p + 2);
-}
 
 struct DeclaredSize {
     uint64_t width = 0;
@@ -62,10 +43,10 @@ void JpegSize(const uint8_t* d, size_t n, DeclaredSize& size)
             ++pos;
             continue;
         }
-        const size_t segment = Be16(d + pos + 2);
+        const size_t segment = GetBe16(d + pos + 2);
         const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frameHeader && pos + 9 <= n) {
-            Widen(size, Be16(d + pos + 7), Be16(d + pos + 5));
+            Widen(size, GetBe16(d + pos + 7), GetBe16(d + pos + 5));
             return;
         }
         if (marker == 0xD9 || marker == 0xDA || segment < 2)
@@ -79,8 +60,8 @@ void TiffSize(const uint8_t* d, size_t n, DeclaredSize& size)
     if (n < 8 || !((d[0] == 'I' && d[1] == 'I') || (d[0] == 'M' && d[1] == 'M')))
         return;
     const bool le = d[0] == 'I';
-    auto u16 = [&](size_t at) { return le ? Le16(d + at) : Be16(d + at); };
-    auto u32 = [&](size_t at) { return le ? Le32(d + at) : Be32(d + at); };
+    auto u16 = [&](size_t at) { return le ? GetU16(d + at) : GetBe16(d + at); };
+    auto u32 = [&](size_t at) { return le ? GetU32(d + at) : GetBe32(d + at); };
     const size_t ifd = u32(4);
     if (ifd > n || n - ifd < 2)
         return;
@@ -100,13 +81,13 @@ void IcoSize(const uint8_t* d, size_t n, DeclaredSize& size)
 {
     if (n < 6)
         return;
-    const size_t count = Le16(d + 4);
+    const size_t count = GetU16(d + 4);
     for (size_t i = 0; i < count && 6 + (i + 1) * 16 <= n; ++i) {
         const uint8_t* entry = d + 6 + i * 16;
         Widen(size, entry[0] ? entry[0] : 256, entry[1] ? entry[1] : 256);
-        const size_t offset = Le32(entry + 12);
+        const size_t offset = GetU32(entry + 12);
         if (offset <= n && n - offset >= 12)
-            Widen(size, Le32(d + offset + 4), Le32(d + offset + 8) / 2);
+            Widen(size, GetU32(d + offset + 4), GetU32(d + offset + 8) / 2);
     }
 }
 
@@ -123,22 +104,22 @@ DeclaredSize ReadDeclaredSize(const uint8_t* d, size_t n, ImageFormat format)
     }
     case ImageFormat::Png:
         if (n >= 24)
-            Widen(size, Be32(d + 16), Be32(d + 20));
+            Widen(size, GetBe32(d + 16), GetBe32(d + 20));
         break;
     case ImageFormat::Bmp:
-        if (n >= 26 && Le32(d + 14) == 12)
-            Widen(size, Le16(d + 18), Le16(d + 20));
+        if (n >= 26 && GetU32(d + 14) == 12)
+            Widen(size, GetU16(d + 18), GetU16(d + 20));
         else if (n >= 26)
-            Widen(size, uint64_t(std::abs(int64_t(int32_t(Le32(d + 18))))),
-                  uint64_t(std::abs(int64_t(int32_t(Le32(d + 22))))));
+            Widen(size, uint64_t(std::abs(int64_t(int32_t(GetU32(d + 18))))),
+                  uint64_t(std::abs(int64_t(int32_t(GetU32(d + 22))))));
         break;
     case ImageFormat::Tga:
         if (n >= 16)
-            Widen(size, Le16(d + 12), Le16(d + 14));
+            Widen(size, GetU16(d + 12), GetU16(d + 14));
         break;
     case ImageFormat::Pcx:
         if (n >= 12)
-            Widen(size, (Le16(d + 8) - Le16(d + 4)) & 0xFFFF, (Le16(d + 10) - Le16(d + 6)) & 0xFFFF);
+            Widen(size, (GetU16(d + 8) - GetU16(d + 4)) & 0xFFFF, (GetU16(d + 10) - GetU16(d + 6)) & 0xFFFF);
         break;
     case ImageFormat::Jpg:
         JpegSize(d, n, size);
@@ -158,12 +139,12 @@ DeclaredSize ReadDeclaredSize(const uint8_t* d, size_t n, ImageFormat format)
 // Header fields the library's PCX reader trusts: only the layouts it reads correctly.
 bool PcxHeaderSound(const uint8_t* d, size_t n)
 {
-    if (n < 128 || d[0] != 10 || d[2] > 1 || Le16(d + 8) < Le16(d + 4) || Le16(d + 10) < Le16(d + 6))
+    if (n < 128 || d[0] != 10 || d[2] > 1 || GetU16(d + 8) < GetU16(d + 4) || GetU16(d + 10) < GetU16(d + 6))
         return false;
     const uint32_t bits = d[3];
     const uint32_t planes = d[65];
-    const uint32_t bytesPerLine = Le16(d + 66);
-    const uint32_t width = ((Le16(d + 8) - Le16(d + 4)) & 0xFFFF) + 1;
+    const uint32_t bytesPerLine = GetU16(d + 66);
+    const uint32_t width = ((GetU16(d + 8) - GetU16(d + 4)) & 0xFFFF) + 1;
     const bool layout = (bits == 1 && planes >= 1 && planes <= 4) || (bits == 8 && (planes == 1 || planes == 3)) ||
                         ((bits == 2 || bits == 4) && planes == 1);
     // A line holds its pixels and at most the padding to an even count (and one more).

@@ -1,5 +1,7 @@
 #include "platform/GifDelays.h"
 
+#include "platform/ByteOrder.h"
+
 namespace platform {
 namespace {
 
@@ -22,11 +24,6 @@ size_t ColourTableBytes(uint8_t packed)
     return (packed & 0x80) ? 3u * (size_t{1} << ((packed & 7) + 1)) : 0;
 }
 
-uint16_t Le16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
 }  // namespace
 
 GifLayout ReadGifLayout(const uint8_t* data, size_t length)
@@ -35,8 +32,8 @@ GifLayout ReadGifLayout(const uint8_t* data, size_t length)
     std::vector<uint32_t>& delays = layout.delays;
     if (data == nullptr || length < 13 || data[0] != 'G' || data[1] != 'I' || data[2] != 'F')
         return layout;
-    layout.maxWidth = Le16(data + 6);
-    layout.maxHeight = Le16(data + 8);
+    layout.maxWidth = GetU16(data + 6);
+    layout.maxHeight = GetU16(data + 8);
     size_t pos = 13 + ColourTableBytes(data[10]);
     uint32_t pendingDelay = 0;
     while (pos < length) {
@@ -55,10 +52,10 @@ GifLayout ReadGifLayout(const uint8_t* data, size_t length)
             if (length - pos < 9)
                 break;
             const uint8_t packed = data[pos + 8];
-            if (Le16(data + pos + 4) > layout.maxWidth)
-                layout.maxWidth = Le16(data + pos + 4);
-            if (Le16(data + pos + 6) > layout.maxHeight)
-                layout.maxHeight = Le16(data + pos + 6);
+            if (GetU16(data + pos + 4) > layout.maxWidth)
+                layout.maxWidth = GetU16(data + pos + 4);
+            if (GetU16(data + pos + 6) > layout.maxHeight)
+                layout.maxHeight = GetU16(data + pos + 6);
             pos += 9;
             const size_t table = ColourTableBytes(packed);
             if (length - pos < table + 1)

@@ -5,7 +5,7 @@
 #include "framework/util/KvlBuffer.h"
 #include "framework/util/KvlLog.h"
 #include "framework/net/KvlWire.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "platform/Files.h"
 #include "tests/support/TempFolder.h"
 

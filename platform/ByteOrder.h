@@ -1,8 +1,14 @@
 #pragma once
-// Little-endian 32-bit words at byte positions (the wire's integers).
+// Integers at byte positions of file and wire formats: little-endian (the wire, the
+// packages, .pps, BMP, ICO and GIF fields) and big-endian (MIDI, PNG and TIFF fields).
+// The caller checks that the bytes are there.
 
 #include <cstdint>
-#include <cstring>
+
+inline uint16_t GetU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 inline uint32_t GetU32(const uint8_t* p)
 {
@@ -26,4 +32,15 @@ inline void PutU32(uint8_t* p, uint32_t v)
 inline void PutI32(uint8_t* p, int32_t v)
 {
     PutU32(p, static_cast<uint32_t>(v));
+}
+
+inline uint16_t GetBe16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+
+inline uint32_t GetBe32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           static_cast<uint32_t>(p[3]);
 }
