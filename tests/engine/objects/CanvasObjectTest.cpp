@@ -1,11 +1,14 @@
 #include "engine/objects/CanvasObject.h"
 
 #include "tests/engine/objects/SceneFixture.h"
+#include "tests/support/TestRecords.h"
 
 #include <gtest/gtest.h>
 
 namespace objects_test {
 namespace {
+
+using testing_support::TestRecord;
 
 class CanvasTest : public SceneTest {
 protected:
@@ -136,19 +139,8 @@ TEST_F(CanvasTest, ColourEffects)
 TEST_F(CanvasTest, DrawImageStretchesIntoTheSurface)
 {
     // A 1 x 2 source: a green pixel over a blue one.
-    uint32_t source[2] = {0xff00ff00u, 0xff0000ffu};
-    ImageRecord record{};
-    record.width = 1;
-    record.height = 2;
-    record.frameCount = 1;
-    record.pixels = reinterpret_cast<uint8_t*>(source);
-    record.byteSize = sizeof(source);
-    record.colourKey = kNoColour;
-    ImageFrameInfo info{};
-    info.record = &record;
-    info.width = 1;
-    info.height = 2;
-    info.matteColour = kNoColour;
+    TestRecord source(1, 2, {0xff00ff00u, 0xff0000ffu});
+    const ImageFrameInfo& info = source.info;
     CanvasObject* c = Canvas(4, 4, kNoColour);
     c->DrawImage(info, 0, 0, 0, 0, 0, 1.0);
     EXPECT_EQ(c->GetPixel(0, 0), 0x00ff00u);
@@ -161,26 +153,8 @@ TEST_F(CanvasTest, DrawImageStretchesIntoTheSurface)
 
 TEST_F(CanvasTest, ThreeSlicesCoverTheWholeHeight)
 {
-    uint32_t top[1] = {0xff0000ffu};
-    uint32_t middle[1] = {0xff00ff00u};
-    uint32_t bottom[1] = {0xffff0000u};
-    auto image = [](uint32_t* pixel, ImageRecord& record) {
-        record = ImageRecord{};
-        record.width = 1;
-        record.height = 1;
-        record.frameCount = 1;
-        record.pixels = reinterpret_cast<uint8_t*>(pixel);
-        record.byteSize = 4;
-        record.colourKey = kNoColour;
-        ImageFrameInfo info{};
-        info.record = &record;
-        info.width = 1;
-        info.height = 1;
-        info.matteColour = kNoColour;
-        return info;
-    };
-    ImageRecord rt, rm, rb;
-    ImageFrameInfo t = image(top, rt), m = image(middle, rm), b = image(bottom, rb);
+    TestRecord top(1, 1, 0x0000ffu), middle(1, 1, 0x00ff00u), bottom(1, 1, 0xff0000u);
+    ImageFrameInfo t = top.info, m = middle.info, b = bottom.info;
     CanvasObject* c = Canvas(1, 5, kNoColour);
     c->DrawThreeSliceV(t, m, b);
     EXPECT_EQ(c->GetPixel(0, 0), 0xff0000u);
@@ -198,21 +172,11 @@ TEST_F(CanvasTest, ThreeSlicesCoverTheWholeHeight)
 TEST_F(CanvasTest, StretchByHotSpotKeepsTheEndsAndStretchesTheMiddle)
 {
     // A 1 x 3 image, red over green over blue, hot spot one row above its centre.
-    uint32_t pixels[3] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu};
-    ImageRecord record{};
-    record.width = 1;
-    record.height = 3;
-    record.frameCount = 1;
-    record.pixels = reinterpret_cast<uint8_t*>(pixels);
-    record.byteSize = sizeof(pixels);
-    record.colourKey = kNoColour;
+    TestRecord image(1, 3, {0xffff0000u, 0xff00ff00u, 0xff0000ffu});
+    ImageRecord& record = image.record;
     record.hotSpotY = -1;
     record.hotSpotX = -1;
-    ImageFrameInfo info{};
-    info.record = &record;
-    info.width = 1;
-    info.height = 3;
-    info.matteColour = kNoColour;
+    const ImageFrameInfo& info = image.info;
     CanvasObject* c = Canvas(1, 8, kNoColour);
     c->StretchByHotSpotV(info);
     EXPECT_EQ(c->GetPixel(0, 0), 0x0000ffu);

@@ -1,16 +1,14 @@
 #include "engine/resources/ImageHandle.h"
 
+#include "tests/support/TestRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-// Owns a record for the length of a test.
-struct OwnedRecord {
-    ImageRecord r{};
-    ~OwnedRecord() { FreeImageRecord(&r); }
-};
+using testing_support::TestRecord;
 
 ImageFrameInfo InfoFor(ImageRecord* r)
 {
@@ -23,17 +21,10 @@ ImageFrameInfo InfoFor(ImageRecord* r)
     return info;
 }
 
-void MakeAnimation(ImageRecord& r, std::vector<uint32_t> delays)
+void MakeAnimation(TestRecord& t, const std::vector<uint32_t>& delays)
 {
-    r.width = 1;
-    r.height = 1;
-    r.frameCount = uint16_t(delays.size());
-    r.byteSize = 4 * r.frameCount;
-    r.pixels = new uint8_t[r.byteSize]();
-    r.flags = IMAGE_FLAG_DELAYS;
-    r.delays = new uint32_t[r.frameCount];
-    for (size_t i = 0; i < delays.size(); ++i)
-        r.delays[i] = delays[i];
+    t.Set(1, 1, {}, static_cast<int>(delays.size()));
+    t.SetDelays(delays);
 }
 
 TEST(ImageHandle, WithoutRecordAnswersZero)
@@ -59,13 +50,13 @@ TEST(ImageHandle, WithoutRecordAnswersZero)
 
 TEST(ImageHandle, SerialDecidesWhetherTheViewIsCurrent)
 {
-    OwnedRecord o;
-    o.r.serial = 5;
+    TestRecord o;
+    o.record.serial = 5;
     ImageHandle h;
-    h.SetFrameInfo(InfoFor(&o.r));
+    h.SetFrameInfo(InfoFor(&o.record));
     EXPECT_EQ(h.IsCurrent(), 1);
     EXPECT_EQ(h.GetSerial(), 5u);
-    o.r.serial = 6;  // the cache replaced the image
+    o.record.serial = 6;  // the cache replaced the image
     EXPECT_EQ(h.IsCurrent(), 0);
     ImageRecord other{};
     h.SetRecord(&other);
@@ -75,16 +66,16 @@ TEST(ImageHandle, SerialDecidesWhetherTheViewIsCurrent)
 
 TEST(ImageHandle, SetFrameWrapsAndMarksDirty)
 {
-    OwnedRecord o;
-    MakeAnimation(o.r, {10, 20, 30});
+    TestRecord o;
+    MakeAnimation(o, {10, 20, 30});
     ImageHandle h;
-    h.SetFrameInfo(InfoFor(&o.r));
+    h.SetFrameInfo(InfoFor(&o.record));
     EXPECT_EQ(h.SetFrame(5), 30u);
     EXPECT_EQ(h.GetCurrentFrame(), 2);
-    EXPECT_TRUE(o.r.flags & IMAGE_FLAG_DIRTY);
+    EXPECT_TRUE(o.record.flags & IMAGE_FLAG_DIRTY);
     h.ClearDirty();
     EXPECT_EQ(h.SetFrame(2), 30u);  // same frame: not dirty
-    EXPECT_FALSE(o.r.flags & IMAGE_FLAG_DIRTY);
+    EXPECT_FALSE(o.record.flags & IMAGE_FLAG_DIRTY);
     EXPECT_EQ(h.NextFrame(), 10u);
     EXPECT_EQ(h.GetCurrentFrame(), 0);
     EXPECT_EQ(h.GetTotalDuration(), 60u);
@@ -92,21 +83,21 @@ TEST(ImageHandle, SetFrameWrapsAndMarksDirty)
     EXPECT_EQ(h.GetFrameDelay(-1), 0u);
     EXPECT_EQ(h.GetFrameCount(), 3);
 
-    OwnedRecord single;
-    MakeAnimation(single.r, {50});
+    TestRecord single;
+    MakeAnimation(single, {50});
     ImageHandle s;
-    s.SetFrameInfo(InfoFor(&single.r));
+    s.SetFrameInfo(InfoFor(&single.record));
     EXPECT_EQ(s.SetFrame(1), 0u);
     EXPECT_EQ(s.GetCurrentFrame(), 0);
-    EXPECT_FALSE(single.r.flags & IMAGE_FLAG_DIRTY);
+    EXPECT_FALSE(single.record.flags & IMAGE_FLAG_DIRTY);
 }
 
 TEST(ImageHandle, FrameAtTimeFollowsTheDelays)
 {
-    OwnedRecord o;
-    MakeAnimation(o.r, {100, 100, 100});
+    TestRecord o;
+    MakeAnimation(o, {100, 100, 100});
     ImageHandle h;
-    h.SetFrameInfo(InfoFor(&o.r));
+    h.SetFrameInfo(InfoFor(&o.record));
     struct Case {
         uint32_t elapsed;
         int start;
@@ -124,17 +115,17 @@ TEST(ImageHandle, FrameAtTimeFollowsTheDelays)
         EXPECT_EQ(h.FrameAtTime(c.elapsed, c.start), c.result) << c.elapsed << " " << c.start;
         EXPECT_EQ(h.GetCurrentFrame(), c.frame) << c.elapsed << " " << c.start;
     }
-    OwnedRecord zeros;
-    MakeAnimation(zeros.r, {0, 0});
+    TestRecord zeros;
+    MakeAnimation(zeros, {0, 0});
     ImageHandle z;
-    z.SetFrameInfo(InfoFor(&zeros.r));
+    z.SetFrameInfo(InfoFor(&zeros.record));
     EXPECT_EQ(z.FrameAtTime(99, 1), 1u);
 }
 
 TEST(ImageHandle, HitTestOfIndexedPixelsHonoursTheKey)
 {
-    OwnedRecord o;
-    ImageRecord& r = o.r;
+    TestRecord o;
+    ImageRecord& r = o.record;
     r.width = 3;
     r.height = 1;
     r.frameCount = 1;
@@ -167,8 +158,8 @@ TEST(ImageHandle, HitTestOfIndexedPixelsHonoursTheKey)
 
 TEST(ImageHandle, HitTestAddsTheOriginAndReadsGridCells)
 {
-    OwnedRecord o;
-    ImageRecord& r = o.r;
+    TestRecord o;
+    ImageRecord& r = o.record;
     r.width = 64;
     r.height = 1;
     r.frameCount = 1;
@@ -199,8 +190,8 @@ TEST(ImageHandle, HitTestAddsTheOriginAndReadsGridCells)
 
 TEST(ImageHandle, PixelReadsStayInsideThePixelMemory)
 {
-    OwnedRecord o;
-    ImageRecord& r = o.r;
+    TestRecord o;
+    ImageRecord& r = o.record;
     r.width = 2;
     r.height = 2;
     r.frameCount = 4;  // claims four frames, holds one
@@ -227,12 +218,12 @@ TEST(ImageHandle, PixelReadsStayInsideThePixelMemory)
 
 TEST(ImageHandle, AccessorsCopyTheInfo)
 {
-    OwnedRecord o;
-    o.r.hotSpotX = -4;
-    o.r.hotSpotY = 9;
-    o.r.colourKey = 0x10203;
+    TestRecord o;
+    o.record.hotSpotX = -4;
+    o.record.hotSpotY = 9;
+    o.record.colourKey = 0x10203;
     ImageHandle h;
-    ImageFrameInfo info = InfoFor(&o.r);
+    ImageFrameInfo info = InfoFor(&o.record);
     info.nameKey = NameKey{1, 2, 3};
     info.originY = 6;
     h.SetFrameInfo(info);
@@ -251,7 +242,7 @@ TEST(ImageHandle, AccessorsCopyTheInfo)
     ImageFrameInfo out{};
     h.GetFrameInfo(&out);
     EXPECT_EQ(out.width, 10);
-    EXPECT_EQ(out.record, &o.r);
+    EXPECT_EQ(out.record, &o.record);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,7 @@
 
 namespace {
 
-struct OwnedRecord {
-    ImageRecord r{};
-    OwnedRecord() = default;
-    OwnedRecord(const OwnedRecord&) = delete;
-    ~OwnedRecord() { FreeImageRecord(&r); }
-};
+using testing_support::TestRecord;
 
 // Small images with few colours, so runs, literals and similar frames all occur.
 void MakeImage(ImageRecord& r, uint16_t w, uint16_t h, uint16_t frames, uint32_t flags, std::mt19937& rng)
@@ -77,34 +73,34 @@ TEST(PpsCodec, RoundTripsEveryKindThroughEveryMethod)
     };
     for (uint32_t flags : kinds) {
         for (uint16_t frames : {1, 3}) {
-            OwnedRecord src;
-            MakeImage(src.r, 7, 5, frames, flags, rng);
+            TestRecord src;
+            MakeImage(src.record, 7, 5, frames, flags, rng);
             for (int method = 1; method <= 6; ++method) {
                 SCOPED_TRACE(testing::Message() << "flags " << flags << " frames " << frames << " method " << method);
-                const std::vector<uint8_t> file = EncodePps(src.r, nullptr, method);
-                OwnedRecord back;
-                ASSERT_EQ(LoadPps(file.data(), file.size(), &back.r), src.r.byteSize);
-                EXPECT_EQ(back.r.width, 7);
-                EXPECT_EQ(back.r.height, 5);
-                EXPECT_EQ(back.r.frameCount, frames);
-                EXPECT_EQ(back.r.flags, flags);
-                EXPECT_EQ(back.r.colourKey, src.r.colourKey);
+                const std::vector<uint8_t> file = EncodePps(src.record, nullptr, method);
+                TestRecord back;
+                ASSERT_EQ(LoadPps(file.data(), file.size(), &back.record), src.record.byteSize);
+                EXPECT_EQ(back.record.width, 7);
+                EXPECT_EQ(back.record.height, 5);
+                EXPECT_EQ(back.record.frameCount, frames);
+                EXPECT_EQ(back.record.flags, flags);
+                EXPECT_EQ(back.record.colourKey, src.record.colourKey);
                 if (method == 2)
                     continue;  // stores no pixels
-                const std::vector<uint8_t> want = ExpectedPixels(src.r, method);
-                EXPECT_EQ(std::vector<uint8_t>(back.r.pixels, back.r.pixels + back.r.byteSize), want);
-                if (IsIndexedImage(src.r)) {
-                    ASSERT_NE(back.r.palette, nullptr);
-                    EXPECT_EQ(std::memcmp(back.r.palette, src.r.palette, 768), 0);
+                const std::vector<uint8_t> want = ExpectedPixels(src.record, method);
+                EXPECT_EQ(std::vector<uint8_t>(back.record.pixels, back.record.pixels + back.record.byteSize), want);
+                if (IsIndexedImage(src.record)) {
+                    ASSERT_NE(back.record.palette, nullptr);
+                    EXPECT_EQ(std::memcmp(back.record.palette, src.record.palette, 768), 0);
                 }
                 if (flags & IMAGE_FLAG_DELAYS) {
-                    ASSERT_NE(back.r.delays, nullptr);
+                    ASSERT_NE(back.record.delays, nullptr);
                     // One-frame images store no delay.
-                    EXPECT_EQ(back.r.delays[frames - 1], frames > 1 ? 40u + frames - 1 : 0u);
+                    EXPECT_EQ(back.record.delays[frames - 1], frames > 1 ? 40u + frames - 1 : 0u);
                 }
                 if (flags & IMAGE_FLAG_HOT_SPOT) {
-                    EXPECT_EQ(back.r.hotSpotX, 3);
-                    EXPECT_EQ(back.r.hotSpotY, -2);
+                    EXPECT_EQ(back.record.hotSpotX, 3);
+                    EXPECT_EQ(back.record.hotSpotY, -2);
                 }
             }
         }
@@ -114,9 +110,9 @@ TEST(PpsCodec, RoundTripsEveryKindThroughEveryMethod)
 TEST(PpsCodec, HeaderAndTrailerLayout)
 {
     std::mt19937 rng(1);
-    OwnedRecord src;
-    MakeImage(src.r, 4, 2, 1, IMAGE_FLAG_HOT_SPOT, rng);
-    const std::vector<uint8_t> file = EncodePps(src.r, nullptr, 6);
+    TestRecord src;
+    MakeImage(src.record, 4, 2, 1, IMAGE_FLAG_HOT_SPOT, rng);
+    const std::vector<uint8_t> file = EncodePps(src.record, nullptr, 6);
     PpsHeader h;
     ASSERT_TRUE(ReadPpsHeader(file.data(), file.size(), &h));
     EXPECT_EQ(h.method, 6);
@@ -134,8 +130,8 @@ TEST(PpsCodec, HeaderAndTrailerLayout)
 
 TEST(PpsCodec, SimilarFramesAreXorCoded)
 {
-    OwnedRecord src;
-    ImageRecord& r = src.r;
+    TestRecord src;
+    ImageRecord& r = src.record;
     r.width = 16;
     r.height = 16;
     r.frameCount = 2;
@@ -156,9 +152,9 @@ TEST(PpsCodec, SimilarFramesAreXorCoded)
         ASSERT_TRUE(ReadPpsFrameRecord(file.data() + next, 20, &second));
         EXPECT_FALSE(first.flags & PPS_FRAME_XOR) << method;
         EXPECT_TRUE(second.flags & PPS_FRAME_XOR) << method;
-        OwnedRecord back;
-        ASSERT_NE(LoadPps(file.data(), file.size(), &back.r), 0u);
-        EXPECT_EQ(std::memcmp(back.r.pixels, r.pixels, r.byteSize), 0) << method;
+        TestRecord back;
+        ASSERT_NE(LoadPps(file.data(), file.size(), &back.record), 0u);
+        EXPECT_EQ(std::memcmp(back.record.pixels, r.pixels, r.byteSize), 0) << method;
     }
 }
 
@@ -211,8 +207,8 @@ TEST(PpsCodec, RunLengthDecoderStopsAtEitherEnd)
 
 TEST(PpsCodec, MethodSixKeepsRunsWhenZlibIsNotSmaller)
 {
-    OwnedRecord src;
-    ImageRecord& r = src.r;
+    TestRecord src;
+    ImageRecord& r = src.record;
     r.width = 200;
     r.height = 1;
     r.frameCount = 1;
@@ -234,16 +230,16 @@ TEST(PpsCodec, MethodSixKeepsRunsWhenZlibIsNotSmaller)
     file = EncodePps(r, nullptr, 6);
     ASSERT_TRUE(ReadPpsFrameRecord(file.data() + 32 + 6, 20, &fr));
     EXPECT_TRUE(fr.flags & PPS_FRAME_ZLIB);
-    OwnedRecord back;
-    ASSERT_EQ(LoadPps(file.data(), file.size(), &back.r), 200u);
-    EXPECT_EQ(std::memcmp(back.r.pixels, r.pixels, 200), 0);
+    TestRecord back;
+    ASSERT_EQ(LoadPps(file.data(), file.size(), &back.record), 200u);
+    EXPECT_EQ(std::memcmp(back.record.pixels, r.pixels, 200), 0);
 }
 
 TEST(PpsCodec, IndexedImagesWithoutKeyReadKey256)
 {
     for (uint32_t kind : {IMAGE_FLAG_PALETTE, IMAGE_FLAG_INDEXED_BLOCK}) {
-        OwnedRecord src;
-        ImageRecord& r = src.r;
+        TestRecord src;
+        ImageRecord& r = src.record;
         r.width = 2;
         r.height = 2;
         r.frameCount = 1;
@@ -258,23 +254,23 @@ TEST(PpsCodec, IndexedImagesWithoutKeyReadKey256)
         for (int i = 0; i < 32; ++i)
             block[i] = uint8_t(100 + i);
         const std::vector<uint8_t> file = EncodePps(r, block, 6);
-        OwnedRecord back;
-        ASSERT_EQ(LoadPps(file.data(), file.size(), &back.r), 4u) << kind;
-        EXPECT_EQ(back.r.colourKey, kNoPaletteKey) << kind;
-        ASSERT_NE(back.r.palette, nullptr);
+        TestRecord back;
+        ASSERT_EQ(LoadPps(file.data(), file.size(), &back.record), 4u) << kind;
+        EXPECT_EQ(back.record.colourKey, kNoPaletteKey) << kind;
+        ASSERT_NE(back.record.palette, nullptr);
         // The palette has room for every index, whatever the file held.
-        EXPECT_EQ(back.r.palette[767], 0);
-        EXPECT_EQ(back.r.palette[8], kind == IMAGE_FLAG_PALETTE ? 0x77 : 108);
-        EXPECT_EQ(back.r.pixels[3], 250);
+        EXPECT_EQ(back.record.palette[767], 0);
+        EXPECT_EQ(back.record.palette[8], kind == IMAGE_FLAG_PALETTE ? 0x77 : 108);
+        EXPECT_EQ(back.record.pixels[3], 250);
     }
 }
 
 TEST(PpsCodec, RefusesWrongMagicAndShortHeaders)
 {
     std::mt19937 rng(2);
-    OwnedRecord src;
-    MakeImage(src.r, 3, 3, 2, IMAGE_FLAG_ALPHA, rng);
-    std::vector<uint8_t> file = EncodePps(src.r, nullptr, 6);
+    TestRecord src;
+    MakeImage(src.record, 3, 3, 2, IMAGE_FLAG_ALPHA, rng);
+    std::vector<uint8_t> file = EncodePps(src.record, nullptr, 6);
     ImageRecord untouched{};
     untouched.width = 99;
     std::vector<uint8_t> bad = file;
@@ -292,33 +288,33 @@ TEST(PpsCodec, RefusesWrongMagicAndShortHeaders)
 TEST(PpsCodec, DamagedFramesStayInsideTheirBuffers)
 {
     std::mt19937 rng(4);
-    OwnedRecord src;
-    MakeImage(src.r, 9, 4, 3, IMAGE_FLAG_PALETTE | IMAGE_FLAG_ALPHA | IMAGE_FLAG_DELAYS | IMAGE_FLAG_HOT_SPOT, rng);
+    TestRecord src;
+    MakeImage(src.record, 9, 4, 3, IMAGE_FLAG_PALETTE | IMAGE_FLAG_ALPHA | IMAGE_FLAG_DELAYS | IMAGE_FLAG_HOT_SPOT, rng);
     for (int method : {1, 3, 4, 5, 6}) {
-        const std::vector<uint8_t> file = EncodePps(src.r, nullptr, method);
+        const std::vector<uint8_t> file = EncodePps(src.record, nullptr, method);
         // Every cut of the file, and every single-byte change of the first frame, reads without
         // passing an end (ASan watches) and keeps the header's pixel size.
         for (size_t cut = 32; cut < file.size(); cut += 3) {
             std::vector<uint8_t> part(file.begin(), file.begin() + cut);  // exact-size copy for ASan
-            OwnedRecord back;
-            const uint32_t got = LoadPps(part.data(), part.size(), &back.r);
+            TestRecord back;
+            const uint32_t got = LoadPps(part.data(), part.size(), &back.record);
             if (got) {
-                EXPECT_EQ(back.r.byteSize, src.r.byteSize);
+                EXPECT_EQ(back.record.byteSize, src.record.byteSize);
             }
         }
         for (size_t at = 32 + 768; at < std::min<size_t>(file.size(), 32 + 768 + 60); ++at) {
             std::vector<uint8_t> bent = file;
             bent[at] ^= 0xa5;
-            OwnedRecord back;
-            LoadPps(bent.data(), bent.size(), &back.r);
+            TestRecord back;
+            LoadPps(bent.data(), bent.size(), &back.record);
         }
     }
 }
 
 TEST(PpsCodec, ThirtyTwoBitWithoutAlphaReadsOpaqueAlsoWhenXorCoded)
 {
-    OwnedRecord src;
-    ImageRecord& r = src.r;
+    TestRecord src;
+    ImageRecord& r = src.record;
     r.width = 8;
     r.height = 8;
     r.frameCount = 2;
@@ -328,11 +324,11 @@ TEST(PpsCodec, ThirtyTwoBitWithoutAlphaReadsOpaqueAlsoWhenXorCoded)
         r.pixels[i] = uint8_t(i / 4 % 3);
     r.pixels[r.byteSize / 2] = 9;
     const std::vector<uint8_t> file = EncodePps(r, nullptr, 6);
-    OwnedRecord back;
-    ASSERT_NE(LoadPps(file.data(), file.size(), &back.r), 0u);
+    TestRecord back;
+    ASSERT_NE(LoadPps(file.data(), file.size(), &back.record), 0u);
     for (uint32_t i = 0; i < r.byteSize; i += 4) {
-        EXPECT_EQ(back.r.pixels[i + 3], 255) << i;
-        EXPECT_EQ(back.r.pixels[i], r.pixels[i]) << i;
+        EXPECT_EQ(back.record.pixels[i + 3], 255) << i;
+        EXPECT_EQ(back.record.pixels[i], r.pixels[i]) << i;
     }
 }
 
@@ -340,9 +336,9 @@ TEST(PpsCodec, SavesOnlyPpsBuffers)
 {
     testing_support::TempFolder home(true);
     std::mt19937 rng(5);
-    OwnedRecord src;
-    MakeImage(src.r, 2, 2, 1, 0, rng);
-    const std::vector<uint8_t> file = EncodePps(src.r, nullptr, 6);
+    TestRecord src;
+    MakeImage(src.record, 2, 2, 1, 0, rng);
+    const std::vector<uint8_t> file = EncodePps(src.record, nullptr, 6);
     EXPECT_TRUE(SavePpsFile(file, "a.pps"));
     const auto back = ReadWholeFile("a.pps");
     ASSERT_TRUE(back);

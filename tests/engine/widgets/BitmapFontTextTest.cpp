@@ -1,6 +1,6 @@
 #include "engine/widgets/BitmapFontText.h"
 
-#include "tests/engine/objects/HandImage.h"
+#include "tests/support/TestRecords.h"
 #include "tests/engine/objects/ServiceObjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <vector>
 
 namespace service_test {
+
+using testing_support::TestRecord;
 namespace {
 
 constexpr uint32_t kA = 0x205020;
@@ -31,7 +33,7 @@ protected:
 TEST_F(BitmapFontTextTest, FixedCellsLeaveGapsForMissingGlyphs)
 {
     BitmapFontText* text = NewText(8, 4, BITMAP_TEXT_ALIGN_LEFT);
-    HandGlyph a(4, 4, kA), b(4, 4, kB), wide(8, 4, kWide);
+    TestRecord a(4, 4, kA), b(4, 4, kB), wide(8, 4, kWide);
     text->AddGlyph("A", a.info);
     text->AddGlyph("B", b.info);
     text->AddGlyph("\xb0\xa1", wide.info);
@@ -54,7 +56,7 @@ TEST_F(BitmapFontTextTest, FixedCellsLeaveGapsForMissingGlyphs)
 TEST_F(BitmapFontTextTest, ProportionalGlyphsUseTheirWidthsAndAreCentredVertically)
 {
     BitmapFontText* text = NewText(8, 6, BITMAP_TEXT_ALIGN_LEFT | BITMAP_TEXT_PROPORTIONAL);
-    HandGlyph a(2, 2, kA), b(5, 6, kB);
+    TestRecord a(2, 2, kA), b(5, 6, kB);
     text->AddGlyph("A", a.info);
     text->AddGlyph("B", b.info);
     text->SetSpacing(1);
@@ -96,7 +98,7 @@ TEST_F(BitmapFontTextTest, LoadGlyphsTakesOneFramePerCharacterUpToTheFrameCount)
 TEST_F(BitmapFontTextTest, AddGlyphReplacesTheKeysGlyph)
 {
     BitmapFontText* text = NewText(8, 4, BITMAP_TEXT_ALIGN_LEFT);
-    HandGlyph a(4, 4, kA), b(4, 4, kB);
+    TestRecord a(4, 4, kA), b(4, 4, kB);
     text->AddGlyph("A", a.info);
     text->AddGlyph("A", b.info);
     EXPECT_EQ(text->GetGlyphCount(), 1u);
@@ -107,7 +109,7 @@ TEST_F(BitmapFontTextTest, AddGlyphReplacesTheKeysGlyph)
 TEST_F(BitmapFontTextTest, CutOffLeadBytesAndEmptyTextDrawNothing)
 {
     BitmapFontText* text = NewText(8, 4, BITMAP_TEXT_ALIGN_LEFT);
-    HandGlyph a(4, 4, kA);
+    TestRecord a(4, 4, kA);
     text->AddGlyph("A", a.info);
     text->AddGlyph("\xb0", a.info);  // no whole character: no glyph
     EXPECT_EQ(text->GetGlyphCount(), 1u);
@@ -126,7 +128,7 @@ TEST_F(BitmapFontTextTest, CutOffLeadBytesAndEmptyTextDrawNothing)
 TEST_F(BitmapFontTextTest, WorstTextStaysInsideItsBytes)
 {
     BitmapFontText* text = NewText(8, 4, BITMAP_TEXT_PROPORTIONAL);
-    HandGlyph a(4, 4, kA);
+    TestRecord a(4, 4, kA);
     // Lead bytes only, ending in a cut-off one; every pair is a character.
     std::string worst(4001, '\xff');
     text->AddGlyph(worst.c_str(), a.info);
@@ -161,7 +163,7 @@ TEST_F(BitmapFontTextTest, AlignmentPlacesTheCanvasAtTheAnchor)
 TEST_F(BitmapFontTextTest, DrawTextCentresByTheByteCountEstimate)
 {
     BitmapFontText* text = NewText(8, 4, 0);
-    HandGlyph a(4, 4, kA);
+    TestRecord a(4, 4, kA);
     text->AddGlyph("A", a.info);
     CanvasObject* target = actor->CreateCanvas(40, 4, kNoColour);
     // Two bytes: 8 * 2 / 2 = 8 left of x; with the half-cell flag 8 * 2 / 4 = 4.

@@ -2,6 +2,7 @@
 
 #include "engine/objects/CanvasObject.h"
 #include "tests/engine/objects/SceneFixture.h"
+#include "tests/support/TestRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +17,19 @@ constexpr uint32_t kEdgeArgb = 0xff0000ffu;   // blue
 // A square skin whose interior from `border` to side - border - 1 is transparent; the
 // top-left corner is red and the rest of the frame blue.
 struct Skin {
-    Skin(int side, int border) : pixels(static_cast<size_t>(side) * side)
+    Skin(int side, int border)
     {
+        std::vector<uint32_t> pixels(static_cast<size_t>(side) * side);
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) {
                 const bool inside = x >= border && x < side - border && y >= border && y < side - border;
                 const bool corner = x < border && y < border;
                 pixels[static_cast<size_t>(y) * side + x] = inside ? 0u : corner ? kCornerArgb : kEdgeArgb;
             }
-        record.width = static_cast<uint16_t>(side);
-        record.height = static_cast<uint16_t>(side);
-        record.frameCount = 1;
-        record.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-        record.byteSize = static_cast<uint32_t>(pixels.size() * 4);
-        record.colourKey = kNoColour;
-        info.record = &record;
-        info.width = side;
-        info.height = side;
-        info.matteColour = kNoColour;
+        image.Set(side, side, pixels);
     }
-    std::vector<uint32_t> pixels;
-    ImageRecord record{};
-    ImageFrameInfo info{};
+    testing_support::TestRecord image;
+    ImageFrameInfo& info = image.info;
 };
 
 class NineGridPanelTest : public SceneTest {
@@ -117,19 +109,8 @@ TEST_F(NineGridPanelTest, FillColourOrBackgroundImageFillTheClientArea)
     EXPECT_EQ(green->GetSkinCanvas()->GetPixel(209, 109), 0x00ff00u);
     EXPECT_NE(green->GetSkinCanvas()->GetTextColour(), 0x00ff00u); // restored after the fill
 
-    uint32_t yellow = 0xffffff00u;
-    ImageRecord record{};
-    record.width = 1;
-    record.height = 1;
-    record.frameCount = 1;
-    record.pixels = reinterpret_cast<uint8_t*>(&yellow);
-    record.byteSize = 4;
-    record.colourKey = kNoColour;
-    ImageFrameInfo background{};
-    background.record = &record;
-    background.width = 1;
-    background.height = 1;
-    background.matteColour = kNoColour;
+    testing_support::TestRecord yellow(1, 1, 0xffff00u);
+    ImageFrameInfo& background = yellow.info;
     auto* panel = new NineGridPanel();
     root->AddObject(panel);
     panel->CreateWithImage(skin.info, background, 40, 40);
@@ -199,9 +180,7 @@ TEST_F(NineGridPanelTest, CaptionIsDrawnInTheTopBand)
 
 TEST_F(NineGridPanelTest, ASkinWithoutTransparentMiddleDrawsWithoutPieces)
 {
-    Skin solid(16, 0); // nothing transparent
-    for (uint32_t& p : solid.pixels)
-        p = kEdgeArgb;
+    testing_support::TestRecord solid(16, 16, kEdgeArgb & 0xffffffu); // nothing transparent
     auto* panel = new NineGridPanel();
     root->AddObject(panel);
     panel->Create(solid.info, 0x00ff00, 30, 20);

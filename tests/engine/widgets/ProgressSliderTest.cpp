@@ -1,7 +1,7 @@
 #include "engine/widgets/ProgressSlider.h"
 
 #include "engine/objects/InputModule.h"
-#include "tests/engine/objects/HandImage.h"
+#include "tests/support/TestRecords.h"
 #include "tests/engine/objects/ServiceObjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace service_test {
+
+using testing_support::TestRecord;
 namespace {
 
 constexpr uint32_t kFillColour = 0x30a030;
@@ -45,9 +47,9 @@ protected:
     static EngineMessage Pointer(uint32_t code, InputMotion& motion) { return {0, code, 0, MessageData(&motion)}; }
     static uint32_t Rgb(CanvasObject* canvas, int x, int y) { return canvas->GetPixel(x, y) & 0xffffff; }
 
-    HandGlyph background{40, 10, 0x101010};
-    HandGlyph fill{40, 10, kFillColour};
-    HandGlyph thumb{6, 12, 0x505050};
+    TestRecord background{40, 10, 0x101010};
+    TestRecord fill{40, 10, kFillColour};
+    TestRecord thumb{6, 12, 0x505050};
     std::vector<std::vector<double>> scrolls;
     std::vector<double> releases;
     int completions = 0;
