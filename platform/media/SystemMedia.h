@@ -2,15 +2,12 @@
 // The media implementations of this folder, by name, and the call that installs them
 // as the program's backends (platform/MediaBackends.h).
 
+#include "platform/MediaBackends.h"
+
 #include <memory>
 #include <string>
 
 namespace platform {
-
-class AudioBackend;
-class GlyphRasterizer;
-class ImageDecoder;
-class MidiDevice;
 
 // SDL2_image: bmp, gif (all frames), jpg, png, ico, tif, tga and pcx.
 ImageDecoder& SdlImageDecoderInstance();
