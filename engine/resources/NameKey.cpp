@@ -2,7 +2,8 @@
 
 namespace {
 
-// A byte as the signed char of the original hashes, widened with its sign.
+// A byte taken as a signed char and widened with its sign, as the keys of stored
+// packages were made.
 uint32_t SignedByte(char c)
 {
     return uint32_t(int32_t(static_cast<signed char>(c)));

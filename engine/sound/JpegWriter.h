@@ -1,7 +1,6 @@
 #pragma once
 // Screenshots as JPEG files. The screen is the engine's own back buffer, handed in by
-// the caller (the original copied the desktop with BitBlt and GetDIBits); the RGB buffer
-// is compressed with libjpeg as a baseline file.
+// the caller; the RGB buffer is compressed with libjpeg as a baseline file.
 
 #include <cstdint>
 #include <string_view>

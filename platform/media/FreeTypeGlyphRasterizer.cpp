@@ -1,6 +1,7 @@
 // Glyphs from the installed fonts through FreeType; fontconfig finds the files. The faces
-// the program asks for by their Windows names are mapped to installed CJK fonts, and a
-// CJK face stands behind every face for the characters it lacks. Bold and italic are made
+// the system itself names ("宋体", "黑体", "幼圆") are mapped to installed CJK fonts, any
+// other name goes to fontconfig as it is, and a CJK face stands behind every face for the
+// characters it lacks. Bold and italic are made
 // synthetically where the face has no such style; advances are the layout's, so a glyph
 // wider than its cell is narrowed to fit.
 
@@ -28,33 +29,18 @@ constexpr const char* kHeiFamily = "WenQuanYi Zen Hei";
 constexpr const char* kRoundFamily = "WenQuanYi Zen Hei Sharp";
 
 struct FaceAlias {
-    const char* name; // GBK (narrow literals are GBK), compared without regard to ASCII case
+    const char* name; // GBK (narrow literals are GBK), compared byte for byte
     const char* family;
 };
 
-// Windows face names, Chinese and Latin, and the installed family that stands in.
+// The faces the widgets, the text boxes and their markup name, and the installed family
+// that stands in for each; a style without a face name draws in the Song face.
 constexpr FaceAlias kFaceAliases[] = {
-    {"宋体", kSongFamily},        {"新宋体", kSongFamily},     {"simsun", kSongFamily},
-    {"nsimsun", kSongFamily},     {"宋体-18030", kSongFamily}, {"仿宋", kSongFamily},
-    {"仿宋_gb2312", kSongFamily}, {"楷体", kSongFamily},       {"楷体_gb2312", kSongFamily},
-    {"fangsong", kSongFamily},    {"kaiti", kSongFamily},      {"黑体", kHeiFamily},
-    {"simhei", kHeiFamily},       {"微软雅黑", kHeiFamily},    {"microsoft yahei", kHeiFamily},
-    {"幼圆", kRoundFamily},       {"youyuan", kRoundFamily},   {"", kSongFamily},
+    {"宋体", kSongFamily},
+    {"黑体", kHeiFamily},
+    {"幼圆", kRoundFamily},
+    {"", kSongFamily},
 };
-
-// Lower-cases the ASCII letters of a GBK text, leaving two-byte characters alone.
-std::string LowerAscii(std::string text)
-{
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            ++i;
-        } else if (c >= 'A' && c <= 'Z') {
-            text[i] = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
 
 // The first code point of a UTF-8 text; 0 when there is none.
 char32_t FirstCodePoint(const std::string& utf8)
@@ -231,9 +217,8 @@ private:
     FT_Face FindFace(const std::string& name)
     {
         std::string family = GbkToUtf8(name);
-        const std::string lower = LowerAscii(name);
         for (const FaceAlias& alias : kFaceAliases) {
-            if (lower == alias.name) {
+            if (name == alias.name) {
                 family = alias.family;
                 break;
             }
