@@ -1,6 +1,6 @@
 #include "framework/net/KvlGreetingReader.h"
 
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "framework/net/KvlSocket.h"
 
 #include "framework/util/KvlLog.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "platform/GuiWait.h"
 #include "platform/ThreadQueue.h"
 

@@ -101,4 +101,13 @@ void LoopbackServer::Echo(int fd)
     }
 }
 
+uint16_t LoopbackServer::PeerPort(int fd)
+{
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+        return 0;
+    return ntohs(peer.sin_port);
+}
+
 }  // namespace platform

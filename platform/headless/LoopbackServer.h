@@ -2,6 +2,7 @@
 // A loopback TCP server for tests: accepts one connection and runs a script on it
 // in its own thread, with small blocking helpers for the script.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -29,6 +30,8 @@ public:
     static void WriteAll(int fd, const std::string& text) { WriteAll(fd, text.data(), text.size()); }
     // Echoes until the peer closes.
     static void Echo(int fd);
+    // The port the peer of a connection sends from (host order); 0 when unknown.
+    static uint16_t PeerPort(int fd);
 
 private:
     int listener_ = -1;

@@ -1,10 +1,12 @@
 #include "tests/support/KvlTestPeer.h"
 
 #include "framework/util/KvlBuffer.h"
-#include "framework/util/WireBytes.h"
-#include "tests/support/LoopbackServer.h"
+#include "platform/ByteOrder.h"
+#include "platform/headless/LoopbackServer.h"
 
 namespace testing_support {
+
+using platform::LoopbackServer;
 
 PeerUnit ReadPeerUnit(int fd)
 {

@@ -1,7 +1,7 @@
 #include "framework/net/KvlGreetingReader.h"
 
 #include "framework/net/KvlWire.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 #include <gtest/gtest.h>
 

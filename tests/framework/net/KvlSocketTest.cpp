@@ -2,15 +2,12 @@
 
 #include "framework/net/ChannelKeyTable.h"
 #include "framework/net/GameChannel.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "platform/ThreadQueue.h"
+#include "platform/headless/LoopbackServer.h"
 #include "tests/support/KvlTestPeer.h"
-#include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,7 +18,7 @@
 
 namespace {
 
-using testing_support::LoopbackServer;
+using platform::LoopbackServer;
 using testing_support::PeerMessage;
 using testing_support::PeerMessageBytes;
 using testing_support::ReadPeerMessage;
@@ -572,10 +569,7 @@ TEST_F(KvlSocketTest, ABoundSocketConnectsFromItsAddress)
     }
     std::promise<uint16_t> peerPort;
     LoopbackServer server([&](int fd) {
-        sockaddr_in peer{};
-        socklen_t length = sizeof peer;
-        getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length);
-        peerPort.set_value(ntohs(peer.sin_port));
+        peerPort.set_value(LoopbackServer::PeerPort(fd));
         ExpectGreeting(fd);
     });
     ASSERT_TRUE(channel.Bind("127.0.0.1", port));
