@@ -40,7 +40,8 @@ public:
         const size_t words = static_cast<size_t>(width) * height * frames;
         record.byteSize = static_cast<uint32_t>(words * 4);
         record.pixels = new uint8_t[record.byteSize]();
-        std::memcpy(record.pixels, argb.data(), std::min(words, argb.size()) * 4);
+        if (!argb.empty())
+            std::memcpy(record.pixels, argb.data(), std::min(words, argb.size()) * 4);
         info = ImageFrameInfo{1, &record, 0, 0, width, height, 0, kNoColour, NameKey{}};
     }
     // One delay a frame, in milliseconds.
