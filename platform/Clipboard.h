@@ -17,7 +17,9 @@ public:
     virtual bool GetText(std::string& gbkText) = 0;
 };
 
-// The desktop's clipboard through SDL (nothing is set before SDL's video is up).
+// The clipboard of the installed backend (platform/MediaBackends.h; the media one is the
+// desktop's through SDL, which holds nothing before SDL's video is up); while none is
+// installed, a clipboard that holds nothing and takes nothing.
 Clipboard& SystemClipboard();
 
 }  // namespace platform

@@ -31,7 +31,9 @@ public:
     virtual bool IsCursorInWindow(void* window) = 0;
 };
 
-// The desktop's cursors, through SDL.
+// The cursors of the installed backend (platform/MediaBackends.h; the media one is the
+// desktop's, through SDL); while none is installed, a host without cursors whose pointer
+// is never over a window.
 CursorHost& SystemCursorHost();
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/MediaBackends.h"
 
 #include "platform/AudioBackend.h"
+#include "platform/Clipboard.h"
+#include "platform/CursorHost.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/ImageDecoder.h"
 #include "platform/MidiDevice.h"
@@ -13,6 +15,20 @@ namespace {
 class NoImageDecoder final : public ImageDecoder {
 public:
     bool Decode(const uint8_t*, size_t, ImageFormat, DecodedImage&) override { return false; }
+};
+
+class NoCursorHost final : public CursorHost {
+public:
+    CursorHandle GetArrowCursor() override { return 0; }
+    void SetCursor(CursorHandle) override {}
+    int ShowCursor(bool show) override { return show ? 0 : -1; }
+    bool IsCursorInWindow(void*) override { return false; }
+};
+
+class NoClipboard final : public Clipboard {
+public:
+    bool SetText(std::string_view) override { return false; }
+    bool GetText(std::string&) override { return false; }
 };
 
 MediaBackends& Installed()
@@ -55,6 +71,24 @@ std::unique_ptr<AudioBackend> CreateAudioBackend()
 std::unique_ptr<MidiDevice> CreateMidiDevice(const std::string& soundFontPath, const std::string& audioDriver)
 {
     return Installed().createMidiDevice ? Installed().createMidiDevice(soundFontPath, audioDriver) : nullptr;
+}
+
+CursorHost& SystemCursorHost()
+{
+    if (Installed().cursorHost) {
+        return Installed().cursorHost();
+    }
+    static NoCursorHost none;
+    return none;
+}
+
+Clipboard& SystemClipboard()
+{
+    if (Installed().clipboard) {
+        return Installed().clipboard();
+    }
+    static NoClipboard none;
+    return none;
 }
 
 } // namespace platform

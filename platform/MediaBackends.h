@@ -1,10 +1,11 @@
 #pragma once
-// The media implementations the program runs on: image decoding, glyphs, audio and
-// MIDI synthesis. The program installs them once at start (InstallSystemMedia in
-// platform/media) before it builds the engine; libraries reach them only through
-// SystemImageDecoder, CreateSystemGlyphRasterizer, CreateAudioBackend and
-// CreateMidiDevice, so they do not link the media libraries themselves. Until
-// something is installed the decoder decodes nothing and the factories answer null.
+// The media implementations the program runs on: image decoding, glyphs, audio, MIDI
+// synthesis, the cursors and the clipboard. The program installs them once at start
+// (InstallSystemMedia in platform/media) before it builds the engine; libraries reach
+// them only through SystemImageDecoder, CreateSystemGlyphRasterizer, CreateAudioBackend,
+// CreateMidiDevice, SystemCursorHost and SystemClipboard, so they do not link the media
+// libraries themselves. Until something is installed the decoder decodes nothing, the
+// factories answer null, the cursor host has no cursors and the clipboard holds nothing.
 
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 namespace platform {
 
 class AudioBackend;
+class Clipboard;
+class CursorHost;
 class GlyphRasterizer;
 class ImageDecoder;
 class MidiDevice;
@@ -22,6 +25,8 @@ struct MediaBackends {
     std::unique_ptr<AudioBackend> (*createAudioBackend)() = nullptr;
     std::unique_ptr<MidiDevice> (*createMidiDevice)(const std::string& soundFontPath,
                                                     const std::string& audioDriver) = nullptr;
+    CursorHost& (*cursorHost)() = nullptr;
+    Clipboard& (*clipboard)() = nullptr;
 };
 
 // Replaces the installed backends; a null entry leaves that service without one.

@@ -2,6 +2,7 @@
 #include "platform/Clipboard.h"
 
 #include "platform/TextCodec.h"
+#include "platform/media/SystemMedia.h"
 
 #include <SDL.h>
 
@@ -34,7 +35,7 @@ public:
 
 }  // namespace
 
-Clipboard& SystemClipboard()
+Clipboard& SdlClipboardInstance()
 {
     static SdlClipboard clipboard;
     return clipboard;

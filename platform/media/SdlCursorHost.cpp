@@ -3,6 +3,7 @@
 #include "platform/CursorHost.h"
 
 #include "platform/Files.h"
+#include "platform/media/SystemMedia.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -102,7 +103,7 @@ private:
 
 }  // namespace
 
-CursorHost& SystemCursorHost()
+CursorHost& SdlCursorHostInstance()
 {
     static SdlCursorHost host;
     return host;

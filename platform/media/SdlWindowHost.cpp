@@ -6,6 +6,7 @@
 #include "platform/TextCodec.h"
 #include "platform/VirtualKeys.h"
 #include "platform/media/SdlKeys.h"
+#include "platform/media/SystemMedia.h"
 
 #include <SDL.h>
 
@@ -110,7 +111,7 @@ public:
     }
 
     Presenter* GetPresenter() override { return presenter_.get(); }
-    CursorHost& GetCursorHost() override { return SystemCursorHost(); }
+    CursorHost& GetCursorHost() override { return SdlCursorHostInstance(); }
 
     uint32_t SetTimer(uint32_t id, uint32_t milliseconds, TimerProc proc) override
     {

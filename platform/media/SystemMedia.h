@@ -4,8 +4,10 @@
 
 #include "platform/MediaBackends.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,7 +22,16 @@ std::unique_ptr<AudioBackend> CreateSdlMixerAudioBackend();
 std::unique_ptr<MidiDevice> CreateFluidSynthMidiDevice(const std::string& soundFontPath,
                                                        const std::string& audioDriver);
 
-// Installs all four as the program's media backends.
+// The desktop's cursors and clipboard, through SDL.
+CursorHost& SdlCursorHostInstance();
+Clipboard& SdlClipboardInstance();
+
+// Installs all of them as the program's media backends.
 void InstallSystemMedia();
+
+// The pixels last presented in a desktop window (its handle from the window host), as
+// 0xAARRGGBB words, width x height from the top-left corner; false when they cannot be
+// read. For checks and screenshots of the program's own window.
+bool ReadWindowPixels(void* window, int width, int height, std::vector<uint32_t>& argb);
 
 } // namespace platform

@@ -1,11 +1,15 @@
 #include "platform/MediaBackends.h"
 
 #include "platform/AudioBackend.h"
+#include "platform/Clipboard.h"
+#include "platform/CursorHost.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/ImageDecoder.h"
 #include "platform/MidiDevice.h"
 #include "platform/headless/BoxGlyphRasterizer.h"
 #include "platform/headless/RecordingAudioBackend.h"
+#include "platform/headless/RecordingClipboard.h"
+#include "platform/headless/RecordingCursorHost.h"
 #include "platform/headless/RecordingMidiDevice.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +37,18 @@ ImageDecoder& Accepting()
 
 std::string lastSoundFont;
 
+RecordingCursorHost& Cursors()
+{
+    static RecordingCursorHost host;
+    return host;
+}
+
+RecordingClipboard& Board()
+{
+    static RecordingClipboard board;
+    return board;
+}
+
 // Leaves the program's backends as the test found them.
 class MediaBackendsTest : public ::testing::Test {
 protected:
@@ -51,6 +67,13 @@ TEST_F(MediaBackendsTest, NothingInstalledDecodesNothingAndCreatesNothing)
     EXPECT_EQ(CreateSystemGlyphRasterizer(), nullptr);
     EXPECT_EQ(CreateAudioBackend(), nullptr);
     EXPECT_EQ(CreateMidiDevice("any.sf2", ""), nullptr);
+    EXPECT_EQ(SystemCursorHost().GetArrowCursor(), 0u);
+    EXPECT_FALSE(SystemCursorHost().IsCursorInWindow(nullptr));
+    EXPECT_GE(SystemCursorHost().ShowCursor(true), 0);
+    std::string text = "kept";
+    EXPECT_FALSE(SystemClipboard().SetText("x"));
+    EXPECT_FALSE(SystemClipboard().GetText(text));
+    EXPECT_EQ(text, "kept");
 }
 
 TEST_F(MediaBackendsTest, InstalledBackendsServeEveryCaller)
@@ -63,7 +86,11 @@ TEST_F(MediaBackendsTest, InstalledBackendsServeEveryCaller)
         lastSoundFont = soundFont;
         return std::unique_ptr<MidiDevice>(new RecordingMidiDevice());
     };
+    backends.cursorHost = [] () -> CursorHost& { return Cursors(); };
+    backends.clipboard = [] () -> Clipboard& { return Board(); };
     InstallMediaBackends(backends);
+    EXPECT_EQ(&SystemCursorHost(), &Cursors());
+    EXPECT_EQ(&SystemClipboard(), &Board());
     DecodedImage image;
     EXPECT_TRUE(SystemImageDecoder().Decode(nullptr, 0, ImageFormat::Bmp, image));
     EXPECT_EQ(image.width, 1);

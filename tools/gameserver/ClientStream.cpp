@@ -1,7 +1,7 @@
 #include "tools/gameserver/ClientStream.h"
 
 #include "framework/net/KvlWire.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "tools/gameserver/RequestTable.h"
 
 #include "framework/net/KvlWire.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>

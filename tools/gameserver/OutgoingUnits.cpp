@@ -4,7 +4,7 @@
 #include "framework/net/KvlMessage.h"
 #include "framework/net/KvlWire.h"
 #include "framework/util/KvlBuffer.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 #include <algorithm>
 

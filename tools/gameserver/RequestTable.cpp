@@ -1,6 +1,6 @@
 #include "tools/gameserver/RequestTable.h"
 
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 namespace gameserver {
 

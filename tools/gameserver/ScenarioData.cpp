@@ -3,7 +3,7 @@
 #include "framework/app/PlayerRecord.h"
 #include "framework/util/GbkText.h"
 #include "framework/util/KvlUtil.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 

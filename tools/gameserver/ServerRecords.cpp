@@ -1,6 +1,6 @@
 #include "tools/gameserver/ServerRecords.h"
 
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "rules/CVamuRules.h"
 #include "rules/TableRecords.h"
 

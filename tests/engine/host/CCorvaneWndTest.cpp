@@ -7,9 +7,9 @@
 #include "engine/sound/MusicModule.h"
 #include "platform/headless/FakeClock.h"
 #include "platform/headless/ScriptedWindowHost.h"
+#include "platform/media/SystemMedia.h"
 #include "tests/support/HeadlessBackends.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -401,7 +401,7 @@ TEST(CCorvaneWndOnTheDesktop, ASceneReachesTheWindowSurface)
     };
     CCorvaneWnd window(*host, std::move(backends));
     if (!window.CreateEngineWindow("desktop", 0, 0, {0, 0, 120, 90}, nullptr))
-        GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+        GTEST_SKIP() << "no desktop window here";
     auto root = std::make_unique<ProbeRoot>();
     root->fillColour = 0x00FF00;  // green
     ASSERT_NE(window.StartEngine(std::move(root), nullptr), 0u);
@@ -409,11 +409,8 @@ TEST(CCorvaneWndOnTheDesktop, ASceneReachesTheWindowSurface)
     host->SetTimer(1, 5, CountDown);
     EXPECT_EQ(host->RunLoop(), 0);
 
-    SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(host->GetHandle()));
-    ASSERT_NE(renderer, nullptr);
-    std::vector<uint32_t> shown(120 * 90);
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), 120 * 4), 0)
-        << SDL_GetError();
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(platform::ReadWindowPixels(host->GetHandle(), 120, 90, shown));
     EXPECT_EQ(shown[10 * 120 + 10] & 0xFFFFFF, 0x00FF00u) << "inside the canvas";
     EXPECT_EQ(shown[29 * 120 + 39] & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(shown[60 * 120 + 100] & 0xFFFFFF, 0u) << "the untouched base layer";

@@ -6,7 +6,7 @@
 #include "framework/net/KvlCodec.h"
 #include "framework/net/KvlWire.h"
 #include "framework/util/KvlBuffer.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "rules/TableRecords.h"
 
 #include <cstring>

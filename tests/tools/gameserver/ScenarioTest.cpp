@@ -2,7 +2,7 @@
 
 #include "tests/support/TempFolder.h"
 
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>

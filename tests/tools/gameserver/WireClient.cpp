@@ -3,7 +3,7 @@
 #include "framework/net/GameChannel.h"
 #include "framework/net/KvlMessage.h"
 #include "framework/util/KvlBuffer.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 #include <chrono>
 
