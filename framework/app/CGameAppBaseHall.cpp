@@ -8,7 +8,7 @@
 #include "framework/app/HallSettings.h"
 #include "framework/util/GbkText.h"
 #include "framework/util/KvlLog.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "platform/Files.h"
 #include "platform/HallLink.h"
 #include "platform/MessageBox.h"

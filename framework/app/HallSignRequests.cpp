@@ -2,7 +2,7 @@
 
 #include "framework/app/HallRecords.h"
 #include "framework/util/GbkText.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "platform/GuiWait.h"
 
 uint32_t HallSignRequests::Begin(int32_t userId)
