@@ -6,6 +6,7 @@
 #include "platform/GlyphRasterizer.h"
 #include "platform/ImageDecoder.h"
 #include "platform/MidiDevice.h"
+#include "platform/TextInput.h"
 
 namespace platform {
 
@@ -29,6 +30,12 @@ class NoClipboard final : public Clipboard {
 public:
     bool SetText(std::string_view) override { return false; }
     bool GetText(std::string&) override { return false; }
+};
+
+class NoTextInput final : public TextInput {
+public:
+    bool IsControlDown() override { return false; }
+    void SetCompositionRect(int32_t, int32_t, int32_t, int32_t) override {}
 };
 
 MediaBackends& Installed()
@@ -88,6 +95,15 @@ Clipboard& SystemClipboard()
         return Installed().clipboard();
     }
     static NoClipboard none;
+    return none;
+}
+
+TextInput& SystemTextInput()
+{
+    if (Installed().textInput) {
+        return Installed().textInput();
+    }
+    static NoTextInput none;
     return none;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The media implementations the program runs on: image decoding, glyphs, audio, MIDI
-// synthesis, the cursors and the clipboard. The program installs them once at start
+// synthesis, the cursors, the clipboard and text input. The program installs them once at start
 // (InstallSystemMedia in platform/media) before it builds the engine; libraries reach
 // them only through SystemImageDecoder, CreateSystemGlyphRasterizer, CreateAudioBackend,
-// CreateMidiDevice, SystemCursorHost and SystemClipboard, so they do not link the media
+// CreateMidiDevice, SystemCursorHost, SystemClipboard and SystemTextInput, so they do not link the media
 // libraries themselves. Until something is installed the decoder decodes nothing, the
 // factories answer null, the cursor host has no cursors and the clipboard holds nothing.
 
@@ -18,6 +18,7 @@ class CursorHost;
 class GlyphRasterizer;
 class ImageDecoder;
 class MidiDevice;
+class TextInput;
 
 struct MediaBackends {
     ImageDecoder& (*imageDecoder)() = nullptr;
@@ -27,6 +28,7 @@ struct MediaBackends {
                                                     const std::string& audioDriver) = nullptr;
     CursorHost& (*cursorHost)() = nullptr;
     Clipboard& (*clipboard)() = nullptr;
+    TextInput& (*textInput)() = nullptr;
 };
 
 // Replaces the installed backends; a null entry leaves that service without one.

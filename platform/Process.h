@@ -36,6 +36,15 @@ public:
 
 // posix_spawn.
 ProcessSpawner& SystemSpawner();
+// The running program's process id.
+int64_t CurrentProcessId();
+// Sets (replacing) or removes a variable of the program's own environment, for the
+// programs it starts. Not thread-safe against other readers of the environment.
+void SetEnvironmentVariable(const std::string& name, const std::string& value);
+void UnsetEnvironmentVariable(const std::string& name);
+// A new folder only this user can enter, inside the system's temporary folder, its
+// name starting with `prefix`; the on-disk path, empty when it cannot be made.
+std::string MakeTemporaryFolder(const std::string& prefix);
 // Waits up to the timeout for a child this program started; true with its exit status
 // (128 + the signal when a signal ended it) once it has ended.
 bool WaitForChild(int64_t pid, std::chrono::milliseconds timeout, int& status);

@@ -15,7 +15,9 @@ public:
     virtual void SetCompositionRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
 };
 
-// Through SDL's keyboard state and text-input rectangle (nothing before SDL's video is up).
+// The text input of the installed backend (platform/MediaBackends.h; the media one goes
+// through SDL's keyboard state and text-input rectangle, nothing before SDL's video is
+// up); while none is installed, no key is held and the rectangle goes nowhere.
 TextInput& SystemTextInput();
 
 }  // namespace platform

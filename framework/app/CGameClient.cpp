@@ -2,7 +2,7 @@
 
 #include "framework/app/CGameAppBase.h"
 #include "framework/util/GbkText.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>

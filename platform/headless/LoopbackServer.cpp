@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace platform {
 namespace {
 
@@ -108,6 +110,54 @@ uint16_t LoopbackServer::PeerPort(int fd)
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
         return 0;
     return ntohs(peer.sin_port);
+}
+
+bool LoopbackServer::PeerClosedWithin(int fd, int ms)
+{
+    if (!Readable(fd, ms))
+        return false;
+    char byte;
+    return recv(fd, &byte, 1, MSG_PEEK) <= 0;
+}
+
+int LoopbackServer::ConnectTo(const uint8_t* address, const uint8_t* port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    std::memcpy(&to.sin_addr.s_addr, address, 4);
+    std::memcpy(&to.sin_port, port, 2);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void LoopbackServer::Relay(int a, int b)
+{
+    pollfd both[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+    char buffer[8192];
+    for (;;) {
+        if (poll(both, 2, 10000) <= 0)
+            return;
+        for (int i = 0; i < 2; ++i) {
+            if (!(both[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            ssize_t got = recv(both[i].fd, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return;
+            WriteAll(both[1 - i].fd, buffer, static_cast<size_t>(got));
+        }
+    }
+}
+
+void LoopbackServer::CloseConnection(int fd)
+{
+    if (fd >= 0)
+        close(fd);
 }
 
 }  // namespace platform

@@ -32,6 +32,15 @@ public:
     static void Echo(int fd);
     // The port the peer of a connection sends from (host order); 0 when unknown.
     static uint16_t PeerPort(int fd);
+    // Waits up to ms for the peer to close; false when it did not.
+    static bool PeerClosedWithin(int fd, int ms);
+    // A blocking connection to an IPv4 address and port, both as the wire carries them
+    // (4 and 2 bytes, network order); -1 when it fails.
+    static int ConnectTo(const uint8_t* address, const uint8_t* port);
+    // Copies bytes both ways between two connections until one ends or 10 s pass
+    // without any.
+    static void Relay(int a, int b);
+    static void CloseConnection(int fd);
 
 private:
     int listener_ = -1;

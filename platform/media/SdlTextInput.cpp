@@ -1,5 +1,6 @@
 // The keyboard state and the input method's rectangle through SDL.
 #include "platform/TextInput.h"
+#include "platform/media/SystemMedia.h"
 
 #include <SDL.h>
 
@@ -24,7 +25,7 @@ public:
 
 }  // namespace
 
-TextInput& SystemTextInput()
+TextInput& SdlTextInputInstance()
 {
     static SdlTextInput input;
     return input;

@@ -15,6 +15,7 @@ void InstallSystemMedia()
     backends.createMidiDevice = &CreateFluidSynthMidiDevice;
     backends.cursorHost = &SdlCursorHostInstance;
     backends.clipboard = &SdlClipboardInstance;
+    backends.textInput = &SdlTextInputInstance;
     InstallMediaBackends(backends);
 }
 

@@ -25,6 +25,7 @@ std::unique_ptr<MidiDevice> CreateFluidSynthMidiDevice(const std::string& soundF
 // The desktop's cursors and clipboard, through SDL.
 CursorHost& SdlCursorHostInstance();
 Clipboard& SdlClipboardInstance();
+TextInput& SdlTextInputInstance();
 
 // Installs all of them as the program's media backends.
 void InstallSystemMedia();

@@ -3,6 +3,7 @@
 #include "platform/TextCodec.h"
 
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +122,31 @@ bool WaitForChild(int64_t pid, std::chrono::milliseconds timeout, int& status)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+int64_t CurrentProcessId()
+{
+    return static_cast<int64_t>(getpid());
+}
+
+void SetEnvironmentVariable(const std::string& name, const std::string& value)
+{
+    setenv(name.c_str(), value.c_str(), 1);
+}
+
+void UnsetEnvironmentVariable(const std::string& name)
+{
+    unsetenv(name.c_str());
+}
+
+std::string MakeTemporaryFolder(const std::string& prefix)
+{
+    std::error_code ignored;
+    std::string pattern = std::filesystem::temp_directory_path(ignored).string();
+    if (pattern.empty())
+        pattern = "/tmp";
+    pattern += "/" + prefix + "-XXXXXX";
+    return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
 }  // namespace platform

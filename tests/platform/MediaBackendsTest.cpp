@@ -6,6 +6,7 @@
 #include "platform/GlyphRasterizer.h"
 #include "platform/ImageDecoder.h"
 #include "platform/MidiDevice.h"
+#include "platform/TextInput.h"
 #include "platform/headless/BoxGlyphRasterizer.h"
 #include "platform/headless/RecordingAudioBackend.h"
 #include "platform/headless/RecordingClipboard.h"
@@ -74,6 +75,8 @@ TEST_F(MediaBackendsTest, NothingInstalledDecodesNothingAndCreatesNothing)
     EXPECT_FALSE(SystemClipboard().SetText("x"));
     EXPECT_FALSE(SystemClipboard().GetText(text));
     EXPECT_EQ(text, "kept");
+    EXPECT_FALSE(SystemTextInput().IsControlDown());
+    SystemTextInput().SetCompositionRect(1, 2, 3, 4);
 }
 
 TEST_F(MediaBackendsTest, InstalledBackendsServeEveryCaller)

@@ -3,9 +3,8 @@
 #include "framework/net/ChannelKeyTable.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/Process.h"
 #include "platform/TextCodec.h"
-
-#include <stdlib.h>
 
 #include <filesystem>
 #include <system_error>
@@ -25,11 +24,10 @@ std::string WithSlash(std::string folder)
 
 bool MakeTemporaryFolder(const char* name, std::string& out)
 {
-    std::error_code ignored;
-    std::string pattern = WithSlash(fs::temp_directory_path(ignored).string()) + name + "-XXXXXX";
-    if (!mkdtemp(pattern.data()))
+    const std::string made = platform::MakeTemporaryFolder(name);
+    if (made.empty())
         return false;
-    out = WithSlash(pattern);
+    out = WithSlash(made);
     return true;
 }
 

@@ -7,8 +7,6 @@
 #include "platform/ThreadQueue.h"
 #include "platform/WindowHost.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -103,7 +101,7 @@ HallStandIn::HallStandIn(StandInOptions options)
     : options_(std::move(options)), spawner_(&platform::SystemSpawner()), shared_(std::make_unique<Shared>())
 {
     if (options_.fields.hallWindow == 0)
-        options_.fields.hallWindow = 20000 + static_cast<uint32_t>(getpid() % 40000);
+        options_.fields.hallWindow = 20000 + static_cast<uint32_t>(platform::CurrentProcessId() % 40000);
     std::string error;
     std::string keys = options_.stage.clientHome.empty() ? std::string("KvlChannel.ini")
                                                          : options_.stage.clientHome + "KvlChannel.ini";

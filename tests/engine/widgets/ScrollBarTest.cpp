@@ -3,7 +3,7 @@
 #include "engine/objects/CanvasObject.h"
 #include "engine/objects/InputModule.h"
 #include "engine/widgets/ImageButton.h"
-#include "tests/engine/objects/HandImage.h"
+#include "tests/support/TestRecords.h"
 #include "tests/engine/objects/ServiceObjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +154,7 @@ TEST_F(ScrollBarTest, HorizontalBarsWorkAlongX)
 
 TEST_F(ScrollBarTest, ArrowsOnlyForTheirOrientationOutsideTheTrackAndTheyDoNotScroll)
 {
-    HandGlyph arrow{10, 12, 0x204080};
+    testing_support::TestRecord arrow{10, 12, 0x204080};
     ScrollBar* bar = NewBar();
     bar->AddLeftButton(arrow.info);
     bar->AddRightButton(arrow.info);

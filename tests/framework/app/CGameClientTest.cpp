@@ -1,22 +1,18 @@
 #include "framework/app/CGameClient.h"
 
 #include "framework/net/ChannelKeyTable.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "platform/IniFile.h"
 #include "platform/ThreadQueue.h"
 #include "platform/headless/RecordingCursorHost.h"
 #include "tests/support/KvlTestPeer.h"
-#include "tests/support/LoopbackServer.h"
+#include "platform/headless/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestGameApp.h"
 #include "tools/gameserver/GameServer.h"
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -26,7 +22,7 @@
 
 namespace {
 
-using testing_support::LoopbackServer;
+using platform::LoopbackServer;
 using testing_support::PeerMessage;
 using testing_support::PeerMessageBytes;
 using testing_support::ReadPeerMessage;
@@ -367,37 +363,14 @@ void RelaySocks5(int fd)
     Raw request = LoopbackServer::ReadExactly(fd, 10);
     if (request.size() != 10 || request[3] != 1)
         return;
-    int target = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    std::memcpy(&to.sin_addr.s_addr, &request[4], 4);
-    std::memcpy(&to.sin_port, &request[8], 2);
-    if (connect(target, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    int target = LoopbackServer::ConnectTo(&request[4], &request[8]);
+    if (target < 0) {
         LoopbackServer::WriteAll(fd, Raw{5, 5, 0, 1, 0, 0, 0, 0, 0, 0});
-        close(target);
         return;
     }
     LoopbackServer::WriteAll(fd, Raw{5, 0, 0, 1, 127, 0, 0, 1, 0, 0});
-    pollfd both[2] = {{fd, POLLIN, 0}, {target, POLLIN, 0}};
-    char buffer[8192];
-    for (;;) {
-        if (poll(both, 2, 10000) <= 0)
-            break;
-        bool ended = false;
-        for (int i = 0; i < 2; ++i) {
-            if (!(both[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            ssize_t got = recv(both[i].fd, buffer, sizeof buffer, 0);
-            if (got <= 0) {
-                ended = true;
-                break;
-            }
-            LoopbackServer::WriteAll(both[1 - i].fd, buffer, static_cast<size_t>(got));
-        }
-        if (ended)
-            break;
-    }
-    close(target);
+    LoopbackServer::Relay(fd, target);
+    LoopbackServer::CloseConnection(target);
 }
 
 TEST_F(GameClientTest, ThroughASocks5ProxyARequestWorks)

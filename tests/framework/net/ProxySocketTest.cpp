@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <chrono>
 
@@ -236,16 +234,6 @@ TEST(ProxySocket, ListenWithoutAProxyAccepts)
     EXPECT_TRUE(listener.IsOpen());  // still listening
 }
 
-// Waits up to ms for the peer to close; false when it did not.
-bool PeerClosedWithin(int fd, int ms)
-{
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0)
-        return false;
-    char byte;
-    return recv(fd, &byte, 1, MSG_PEEK) <= 0;
-}
-
 TEST(ProxySocket, TricklingProxyStopsAtTheDeadline)
 {
     // A SOCKS5 proxy that answers one byte a second: every byte is progress, but the
@@ -254,11 +242,11 @@ TEST(ProxySocket, TricklingProxyStopsAtTheDeadline)
         LoopbackServer::ReadExactly(fd, 3);
         const Bytes answer{5, 0, 5, 0, 0, 1, 10, 0, 0, 1, 0x1F, 0x90};
         for (unsigned char byte : answer) {
-            if (PeerClosedWithin(fd, 1000))
+            if (LoopbackServer::PeerClosedWithin(fd, 1000))
                 return;
             LoopbackServer::WriteAll(fd, &byte, 1);
         }
-        PeerClosedWithin(fd, 5000);
+        LoopbackServer::PeerClosedWithin(fd, 5000);
     });
     CConnectSocket socket;
     auto start = std::chrono::steady_clock::now();

@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -53,7 +51,7 @@ protected:
     {
         if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
             oldRuntime_ = old;
-        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+        platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", runtime.Path());
         options.fields.userId = 7001;
         options.fields.roomId = 501;
         options.fields.table = 12;
@@ -72,9 +70,9 @@ protected:
     ~HallStandInTest() override
     {
         if (oldRuntime_)
-            setenv("XDG_RUNTIME_DIR", oldRuntime_->c_str(), 1);
+            platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", *oldRuntime_);
         else
-            unsetenv("XDG_RUNTIME_DIR");
+            platform::UnsetEnvironmentVariable("XDG_RUNTIME_DIR");
     }
 
     static platform::QueuedMessage Next(platform::ThreadQueue& queue)
@@ -223,7 +221,7 @@ TEST_F(HallStandInTest, AnswersTheClientOverARealLink)
     EXPECT_EQ(Next(news).message, platform::MSG_HALL_LINK_CLOSED);
     EXPECT_FALSE(client->IsConnected());
     EXPECT_EQ(hall.LinkCount(), 1);
-    EXPECT_EQ(hall.LastClientProcess(), static_cast<int32_t>(getpid()));
+    EXPECT_EQ(hall.LastClientProcess(), static_cast<int32_t>(platform::CurrentProcessId()));
 }
 
 TEST_F(HallStandInTest, SignAnswersAsAskedAndShortStartData)
