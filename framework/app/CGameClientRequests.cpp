@@ -9,7 +9,7 @@
 #include "framework/frame/GameViewBase.h"
 #include "framework/util/BoundedBytes.h"
 #include "framework/util/GbkText.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 #include <cstdio>
 #include <cstring>

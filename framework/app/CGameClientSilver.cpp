@@ -6,7 +6,7 @@
 #include "framework/app/RequestBody.h"
 #include "framework/util/BoundedBytes.h"
 #include "framework/util/GbkText.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 #include <cinttypes>
 #include <cstdio>

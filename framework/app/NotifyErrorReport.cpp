@@ -1,7 +1,7 @@
 #include "framework/app/NotifyErrorReport.h"
 
 #include "framework/app/CGameAppBase.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Writing request bodies: words and texts at their offsets inside a zero-filled block.
 
 #include "framework/util/GbkText.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "tools/resgen/Canvas.h"
 
 #include "engine/text/TextRenderer.h"
+#include "platform/GlyphRasterizer.h"
+#include "platform/media/SystemMedia.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,7 +149,7 @@ void Canvas::Paste(const Canvas& other, int x, int y)
         }
 }
 
-Captions::Captions() : renderer_(new TextRenderer()) {}
+Captions::Captions() : renderer_(new TextRenderer(platform::CreateFreeTypeGlyphRasterizer())) {}
 
 Captions::~Captions()
 {

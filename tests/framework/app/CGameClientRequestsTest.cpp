@@ -2,7 +2,7 @@
 
 #include "framework/app/CGameAppBase.h"
 #include "framework/app/HallSettings.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "platform/ThreadQueue.h"
 #include "tools/gameserver/GameServer.h"
 

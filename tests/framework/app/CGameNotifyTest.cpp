@@ -3,7 +3,7 @@
 #include "framework/app/CGameNotify.h"
 #include "framework/app/HallRecords.h"
 #include "framework/app/NotifyErrorReport.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "platform/Clock.h"
 #include "platform/headless/FakeHallLink.h"
 #include "platform/headless/RecordingMessageBoxes.h"
