@@ -316,7 +316,7 @@ struct FaultCase {
     size_t replies;        // replies taken (before the next request)
 };
 
-TEST_F(GameServerTest, FaultsReachTheReassemblyAsThePartsSay)
+TEST_F(GameServerTest, FaultsReachTheReassemblyAsProtocolErrors)
 {
     const FaultCase cases[] = {
         {"crc", 201001, 0, true, 0},
@@ -372,7 +372,7 @@ TEST_F(GameServerTest, FaultsReachTheReassemblyAsThePartsSay)
 // Through the client's socket: a refused unit is a KVL_STATE_ERROR on the notify
 // queue and the waiting request gets nothing (it is ended by closing); sound
 // variants deliver the reply.
-TEST_F(GameServerTest, FaultsReachTheClientAsThePartsSay)
+TEST_F(GameServerTest, FaultsReachTheClientAsProtocolErrors)
 {
     struct SocketCase {
         const char* fault;
