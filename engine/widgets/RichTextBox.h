@@ -246,6 +246,13 @@ protected:
     bool InChain(const RichTextNode* node) const;
     RichTextNode* NodeAtIndex(int index);
     bool CaretShown() const;
+    // With a selection: it goes and the caret stands at `edge`; true then.
+    bool CaretToSelectionEdge(RichTextNode* edge);
+    // Deletes a selection (an empty one is only cleared); true when there was one.
+    bool DeleteSelection();
+    // On the node's line: `result` becomes the node itself for its left half, the node after
+    // it (none after the last) for its right half; false elsewhere.
+    bool HalfHit(RichTextNode* node, int x, int y, RichTextNode** result) const;
     RichLinkElement* HoveredLink();
     int LineGap(int lineHeight) const;
     int NextLineTop(int lineTop, int lineHeight) const;

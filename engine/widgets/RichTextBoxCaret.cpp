@@ -68,16 +68,21 @@ void RichTextBox::HideCaret()
     caretCanvas_->Invalidate();
 }
 
+bool RichTextBox::CaretToSelectionEdge(RichTextNode* edge)
+{
+    if (!HasSelection())
+        return false;
+    ClearSelection();
+    PlaceCaret(edge);
+    return true;
+}
+
 void RichTextBox::MoveCaretLeft()
 {
     if (selecting_)
         return;
-    if (HasSelection()) {
-        RichTextNode* start = selectionStart_;
-        ClearSelection();
-        PlaceCaret(start);
+    if (CaretToSelectionEdge(selectionStart_))
         return;
-    }
     if (!CaretShown() || caretNode_ == firstNode_ || firstNode_ == nullptr)
         return;
     caretNode_ = caretNode_ ? PrevNode(caretNode_) : LastNode();
@@ -97,12 +102,8 @@ void RichTextBox::MoveCaretRight()
 {
     if (selecting_)
         return;
-    if (HasSelection()) {
-        RichTextNode* end = selectionEnd_;
-        ClearSelection();
-        PlaceCaret(end);
+    if (CaretToSelectionEdge(selectionEnd_))
         return;
-    }
     if (!CaretShown() || caretNode_ == nullptr)
         return;
     caretNode_ = caretNode_->next;
@@ -128,12 +129,8 @@ void RichTextBox::MoveCaretUp()
 {
     if (selecting_ || firstNode_ == nullptr)
         return;
-    if (HasSelection()) {
-        RichTextNode* start = selectionStart_;
-        ClearSelection();
-        PlaceCaret(start);
+    if (CaretToSelectionEdge(selectionStart_))
         return;
-    }
     if (!CaretShown())
         return;
     RichTextNode* last = LastNode();
@@ -169,12 +166,8 @@ void RichTextBox::MoveCaretDown()
 {
     if (selecting_ || firstNode_ == nullptr)
         return;
-    if (HasSelection()) {
-        RichTextNode* end = selectionEnd_;
-        ClearSelection();
-        PlaceCaret(end);
+    if (CaretToSelectionEdge(selectionEnd_))
         return;
-    }
     if (!CaretShown() || caretNode_ == nullptr)
         return;
     RichTextNode* v = caretNode_->next;

@@ -30,17 +30,24 @@ void RichTextBox::DeleteNodeAt(int index)
     DeleteNode(NodeAtIndex(index));
 }
 
+bool RichTextBox::DeleteSelection()
+{
+    if (!HasSelection()) {
+        if (selectionStart_ != nullptr)
+            ClearSelection();
+        return false;
+    }
+    DeleteNodes(selectionStart_, selectionEnd_);
+    ClearSelection();
+    PlaceCaret(caretNode_);
+    return true;
+}
+
 void RichTextBox::Backspace()
 {
     if (firstNode_ == nullptr)
         return;
-    if (HasSelection()) {
-        DeleteNodes(selectionStart_, selectionEnd_);
-        ClearSelection();
-        PlaceCaret(caretNode_);
-    } else {
-        if (selectionStart_ != nullptr)
-            ClearSelection();
+    if (!DeleteSelection()) {
         if (!CaretShown() || caretNode_ == firstNode_)
             return;
         RichTextNode* previous = PrevNode(caretNode_);
@@ -61,13 +68,7 @@ void RichTextBox::Delete()
 {
     if (firstNode_ == nullptr)
         return;
-    if (HasSelection()) {
-        DeleteNodes(selectionStart_, selectionEnd_);
-        ClearSelection();
-        PlaceCaret(caretNode_);
-    } else {
-        if (selectionStart_ != nullptr)
-            ClearSelection();
+    if (!DeleteSelection()) {
         if (!CaretShown() || caretNode_ == nullptr)
             return;
         DeleteNodes(caretNode_, caretNode_->next);

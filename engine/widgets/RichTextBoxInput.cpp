@@ -123,19 +123,31 @@ RichTextNode* RichTextBox::NodeAt(int x, int y)
     return nullptr;
 }
 
+bool RichTextBox::HalfHit(RichTextNode* node, int x, int y, RichTextNode** result) const
+{
+    const int gap = LineGap(node->Bottom() - node->lineTop);
+    if (node->lineTop > y || y >= node->Bottom() + gap)
+        return false;
+    const int middle = node->x + node->width / 2;
+    if (node->x <= x && x < middle) {
+        *result = node;
+        return true;
+    }
+    if (middle <= x && x < node->Right()) {
+        *result = node->next;
+        return true;
+    }
+    return false;
+}
+
 RichTextNode* RichTextBox::CaretNodeAt(int x, int y)
 {
     for (RichTextNode* node = firstNode_; node; node = node->next) {
         if (node->IsHidden())
             continue;
-        const int gap = LineGap(node->Bottom() - node->lineTop);
-        if (node->lineTop <= y && y < node->Bottom() + gap) {
-            const int middle = node->x + node->width / 2;
-            if (node->x <= x && x < middle)
-                return node;
-            if (middle <= x && x < node->Right())
-                return node->next;
-        }
+        RichTextNode* hit = nullptr;
+        if (HalfHit(node, x, y, &hit))
+            return hit;
         if (!(style_ & RTB_SINGLE_LINE) && (node->flags & RTN_BREAK) && node->Bottom() > y)
             return node;
     }
@@ -149,14 +161,9 @@ RichTextNode* RichTextBox::SelectionEndAt(int x, int y)
             continue;
         if (node->lineTop > y)
             return node;
-        const int gap = LineGap(node->Bottom() - node->lineTop);
-        if (node->lineTop <= y && y < node->Bottom() + gap) {
-            const int middle = node->x + node->width / 2;
-            if (node->x <= x && x < middle)
-                return node;
-            if (middle <= x && x < node->Right())
-                return node->next;
-        }
+        RichTextNode* hit = nullptr;
+        if (HalfHit(node, x, y, &hit))
+            return hit;
     }
     return nullptr;
 }

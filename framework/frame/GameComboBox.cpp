@@ -5,14 +5,12 @@
 #include "engine/widgets/ImageButton.h"
 #include "framework/frame/GameComboDropList.h"
 #include "framework/frame/GameEditBox.h"
-#include "framework/frame/GameInputBox.h"
 #include "framework/frame/SkinDrawing.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr uint32_t kTransparent = 0xFF00FF;
 constexpr uint32_t kButtonLinks = 0x1980A3;
 constexpr int kButtonRoom = 20;
 constexpr int kInset = 2;
@@ -29,12 +27,9 @@ int GameComboBox::OnCreate()
 {
     ImageFrameInfo skin{};
     GetImage(&skin, kSkin, 0);
-    CanvasObject* body = CreateCanvas(std::max(skin.width, 1), std::max(skin.height, 1), kTransparent);
-    if (body == nullptr)
+    if (!CreateParts(skin.width, skin.height, skin.width - kButtonRoom, skin.height - 2 * kInset))
         return 0;
-    AttachBody(body, LINK_FULL);
-    background_ = CreateFrameBackground(*this, *body, skin.width, skin.height, 0.1);
-    edit_ = CreateFrameEdit(*this, *body, skin.width - kButtonRoom, skin.height - 2 * kInset, 0.2);
+    EngineObject* body = GetBody();
 
     ImageFrameInfo image{};
     GetImage(&image, kDropButton, 0);
@@ -131,20 +126,6 @@ int GameComboBox::OnMessage(EngineMessage& message)
     return Widget::OnMessage(message);
 }
 
-void GameComboBox::AddText(const char* text)
-{
-    if (edit_ == nullptr)
-        return;
-    edit_->AddText(text);
-    edit_->Activate();
-}
-
-void GameComboBox::Clear()
-{
-    if (edit_ != nullptr)
-        edit_->Clear();
-}
-
 void GameComboBox::AddHistory(const char* text)
 {
     if (text == nullptr)
@@ -191,21 +172,4 @@ void GameComboBox::ToggleDropList()
         list_->SetPosition(button_->GetRight() - list_->GetWidth() / 2, button_->GetBottom() + list_->GetHeight() / 2);
     list_->Show();
     list_->Invalidate();
-}
-
-void GameComboBox::Activate()
-{
-    if (edit_ != nullptr)
-        edit_->Activate();
-}
-
-std::unique_ptr<char[]> GameComboBox::GetText()
-{
-    return edit_ ? edit_->GetText() : nullptr;
-}
-
-void GameComboBox::SetMaxLength(int bytes)
-{
-    if (edit_ != nullptr)
-        edit_->SetMaxLength(bytes);
 }

@@ -2,22 +2,20 @@
 // A frame edit on the "InputBoxBkg" skin with a drop button ("btnQuickChat") that opens the
 // list of the last six values added to its history; choosing one puts it in the edit.
 
-#include "engine/objects/Widget.h"
+#include "framework/frame/FrameEditWidget.h"
 
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
 
-class CanvasObject;
 class GameComboDropList;
-class GameEditBox;
 class ImageButton;
 
 constexpr uint32_t COMBO_MSG_DROP = 80000031;
 constexpr uint32_t COMBO_MSG_CHOSEN = 80000032;
 
-class GameComboBox : public Widget {
+class GameComboBox : public FrameEditWidget {
 public:
     static constexpr const char* kSkin = "InputBoxBkg";
     static constexpr const char* kDropButton = "btnQuickChat";
@@ -34,28 +32,18 @@ public:
     virtual void Layout();
     // 0 means the picture's width.
     virtual void SetWidth(int width);
-    // Appends to the edit, then activates it.
-    virtual void AddText(const char* text);
-    virtual void Clear();
     // The oldest of six entries goes with its list item.
     virtual void AddHistory(const char* text);
     virtual void ToggleDropList();
-    virtual void Activate();
-    virtual std::unique_ptr<char[]> GetText();
 
-    void SetMaxLength(int bytes);
-    GameEditBox* GetEdit() const { return edit_; }
     ImageButton* GetDropButton() const { return button_; }
     GameComboDropList* GetDropList() const { return list_; }
-    CanvasObject* GetBackground() const { return background_; }
     const std::list<std::string>& GetHistory() const { return history_; }
 
 private:
     int width_ = 0;
-    GameEditBox* edit_ = nullptr;
     ImageButton* button_ = nullptr;
     GameComboDropList* list_ = nullptr;
-    CanvasObject* background_ = nullptr;
     // Texts at addresses that never move: each list item's click message points at one.
     std::list<std::string> history_;
 };

@@ -9,51 +9,17 @@
 namespace {
 
 constexpr uint32_t kTransparent = 0xFF00FF;
-// Owned, so the pieces go with the box (rotate, invalidate, size, depth, move, show, hide).
-constexpr uint32_t kPieceLinks = 0x1980A3;
 constexpr int kInset = 2;
 constexpr int kEditTextHeight = 14;
 
 }  // namespace
 
-GameEditBox* CreateFrameEdit(ServiceObject& creator, EngineObject& body, int width, int height, double depth)
-{
-    auto* edit = new GameEditBox();
-    creator.AddObject(edit);
-    if (!edit->IsAttached()) {
-        delete edit;
-        return nullptr;
-    }
-    edit->Create(std::max(width, 1), std::max(height, 1), kFrameEditStyle);
-    edit->SetBackgroundColour(kFrameEditBackground);
-    edit->SetTextColour(0);
-    edit->SetDepth(body.GetDepth() + depth);
-    edit->Activate();
-    body.AddChild(edit, kPieceLinks);
-    return edit;
-}
-
-CanvasObject* CreateFrameBackground(ServiceObject& creator, EngineObject& body, int width, int height, double depth)
-{
-    CanvasObject* canvas = creator.CreateCanvas(std::max(width, 1), std::max(height, 1), kTransparent);
-    if (canvas == nullptr)
-        return nullptr;
-    canvas->SetDepth(body.GetDepth() + depth);
-    body.AddChild(canvas, kPieceLinks);
-    return canvas;
-}
-
 int GameInputBox::OnCreate()
 {
     ImageFrameInfo skin{};
     GetImage(&skin, kSkin, 0);
-    CanvasObject* body = CreateCanvas(std::max(skin.width, 1), std::max(skin.height, 1), kTransparent);
-    if (body == nullptr)
-        return 0;
-    AttachBody(body, LINK_FULL);
-    background_ = CreateFrameBackground(*this, *body, skin.width, skin.height, 0.1);
-    edit_ = CreateFrameEdit(*this, *body, skin.width - 2 * kInset, skin.height - 2 * kInset, 0.2);
-    Layout();
+    if (CreateParts(skin.width, skin.height, skin.width - 2 * kInset, skin.height - 2 * kInset))
+        Layout();
     return 0;
 }
 
@@ -125,37 +91,6 @@ void GameInputBox::FillBackground(int x0, int y0, int x1, int y1, uint32_t colou
         for (int x = left; x < right; ++x)
             background_->SetPixel(x, y, colour);
     background_->Invalidate();
-}
-
-void GameInputBox::Activate()
-{
-    if (edit_ != nullptr)
-        edit_->Activate();
-}
-
-void GameInputBox::Clear()
-{
-    if (edit_ != nullptr)
-        edit_->Clear();
-}
-
-void GameInputBox::AddText(const char* text)
-{
-    if (edit_ == nullptr)
-        return;
-    edit_->AddText(text);
-    edit_->Activate();
-}
-
-std::unique_ptr<char[]> GameInputBox::GetText()
-{
-    return edit_ ? edit_->GetText() : nullptr;
-}
-
-void GameInputBox::SetMaxLength(int bytes)
-{
-    if (edit_ != nullptr)
-        edit_->SetMaxLength(bytes);
 }
 
 void GameInputBox::SetEditFlags(int32_t flags)
