@@ -13,6 +13,10 @@ bool ParseIPv4(const std::string& text, uint32_t& address);
 bool ResolveIPv4(const std::string& host, uint32_t& address);
 std::string FormatIPv4(uint32_t address);
 
+// Prepares the process for sockets: a write to a connection that the peer closed gives
+// an error instead of ending the process. Answers whether it worked.
+bool StartSocketLayer();
+
 // Whether the descriptor is a TCP socket in the established state (a connect still
 // running, a peer's close or a reset all answer false).
 bool IsTcpEstablished(int fd);

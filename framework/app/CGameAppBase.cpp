@@ -1,7 +1,9 @@
 #include "framework/app/CGameAppBase.h"
 
 #include "framework/app/CGameClient.h"
+#include "framework/app/CGameCommThread.h"
 #include "framework/app/CommThreadMessages.h"
+#include "framework/frame/CWaitBarDlg.h"
 #include "framework/app/HallSettings.h"
 #include "framework/app/ResourceSound.h"
 #include "framework/frame/GameFrameBase.h"
@@ -60,6 +62,9 @@ CGameAppBase::CGameAppBase(std::string gameName, int defaultPort, int versionMaj
 
 CGameAppBase::~CGameAppBase()
 {
+    // Nothing may outlive the application: the connection's worker, the thread.
+    CGameAppBase::CloseConnection();
+    StopCommThread();
     JoinWebPageWorkers();
     if (relaunchOnExit_) {
         CGameAppBase::RelaunchGame();
@@ -77,16 +82,6 @@ CGameAppBase::~CGameAppBase()
 bool CGameAppBase::EnterRoom()
 {
     return IsMatch() ? EnterMatch() : EnterGame();
-}
-
-bool CGameAppBase::EnterMatch()
-{
-    return false;
-}
-
-bool CGameAppBase::EnterGame()
-{
-    return false;
 }
 
 bool CGameAppBase::CreateMainWindow()
@@ -126,27 +121,6 @@ void CGameAppBase::SetReplayFile(int on)
     offline_ = replayFile_;
 }
 
-// ---- start-up ----
-
-bool CGameAppBase::StartCommThread()
-{
-    return false;
-}
-
-void CGameAppBase::StopCommThread() {}
-
-bool CGameAppBase::ConnectGameServer()
-{
-    return false;
-}
-
-
-void CGameAppBase::CloseConnection()
-{
-    if (CGameClient* client = GetClient()) {
-        client->Disconnect();
-    }
-}
 
 // ---- wait text ----
 

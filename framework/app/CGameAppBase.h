@@ -28,6 +28,8 @@
 #include <vector>
 
 class CGameClient;
+class CGameCommThread;
+class CWaitBarDlg;
 class CGameNotify;
 class CTableStateSink;
 class EngineObject;
@@ -44,6 +46,9 @@ constexpr int kScoreHistoryRows = 30;
 
 // The game-server port when the command line gives none.
 constexpr int kDefaultGamePort = 21587;
+
+// Posted to the main window's queue: close the window (its close rules apply).
+constexpr uint32_t MSG_CLOSE_WINDOW = 0x0010;
 
 // Engine message to the system-bar container: param is a chat notice text.
 constexpr uint32_t EV_CHAT_NOTICE = 80000057;
@@ -110,7 +115,8 @@ public:
     virtual void OnMatchSelfCancel(const uint8_t* data, size_t length);
     virtual void OnMatchSignUpChecking(const uint8_t* data, size_t length);
     virtual void OnMatchSignUpRejected(const uint8_t* data, size_t length);
-    virtual void ShowTextAndClose(const std::string&) {}
+    // The text as wait text for 5000 ms, then the main window is closed.
+    virtual void ShowTextAndClose(const std::string& text);
     virtual void OnSilverBelowRoomMin(const uint8_t* data, size_t length);
     virtual void OnSilverAboveRoomMax(const uint8_t* data, size_t length);
     virtual void OnSubsidyConfigResult(bool ok, const std::string& text);
@@ -126,7 +132,8 @@ public:
     virtual bool RelaunchGame();
     // Starts the hall program without arguments.
     virtual void StartHall();
-    virtual void LeaveAndClose() {}
+    // Tells the server that the own user leaves, then closes the connection.
+    virtual void LeaveAndClose();
     // Starts the program again with the text as its one argument.
     virtual bool RunSelfWithArgs(const std::string& args);
     virtual void PlayerToNetRecord(NetPlayerRecord& out, const PlayerRecord& in);
@@ -165,9 +172,24 @@ public:
     virtual void OnAfterBalanceChange2(const uint8_t*, size_t) {}
 
     // ---- start-up ----
+    // The framework's part of the start: the log, the hall's command line, the sockets,
+    // the communication thread, the connection and its version check.
+    virtual bool InitInstance();
+    // Closes the connection, stops the communication thread and the hall link, joins the
+    // page workers and closes the log last. Answers the exit code.
+    virtual int ExitInstance();
     bool StartCommThread();
+    // Ends the communication thread's loop and joins it (it only waits on its queue).
     void StopCommThread();
     bool ConnectGameServer();
+    // The wait bar the communication thread drives (none: one that shows nothing).
+    void SetWaitBar(CWaitBarDlg* waitBar) { waitBar_ = waitBar; }
+    // The pauses of the failure paths, on the GUI thread (GUI-wait hook between slices).
+    virtual void Pause(int milliseconds);
+    // The 60-second statistics timer of the main window (the frame window's own).
+    virtual void StartNetStatsTimer() {}
+    // The socket layer's start (a seam for tests).
+    virtual bool InitSockets();
     // mainWindow: the main window's id, which is also its GUI queue's id. Network
     // messages go there from now on, and the hall learns it.
     void AnnounceMainWindow(uint32_t mainWindow);
@@ -439,6 +461,9 @@ private:
 
     GameFrameBase* frameObject_ = nullptr;
     int mainWindowInTable_ = 1;
+    std::unique_ptr<CWaitBarDlg> silentWaitBar_;
+    CWaitBarDlg* waitBar_ = nullptr;
+    std::unique_ptr<CGameCommThread> commThread_;
     std::unique_ptr<platform::HallLink> hallLink_;
     platform::ProcessSpawner* spawner_;
     platform::Shell* shell_;

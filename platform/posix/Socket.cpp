@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +64,11 @@ std::string FormatIPv4(uint32_t address)
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &in, text, sizeof text);
     return text;
+}
+
+bool StartSocketLayer()
+{
+    return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 }
 
 bool IsTcpEstablished(int fd)
