@@ -2,6 +2,7 @@
 
 #include "framework/app/CGameClient.h"
 #include "framework/app/CGameCommThread.h"
+#include "engine/host/CCorvaneWnd.h"
 #include "framework/app/CommThreadMessages.h"
 #include "framework/frame/CWaitBarDlg.h"
 #include "framework/app/HallSettings.h"
@@ -65,6 +66,8 @@ CGameAppBase::~CGameAppBase()
     // Nothing may outlive the application: the connection's worker, the thread.
     CGameAppBase::CloseConnection();
     StopCommThread();
+    frameObject_ = nullptr;
+    mainWnd_.reset();  // the engine and its objects go with the window
     JoinWebPageWorkers();
     if (relaunchOnExit_) {
         CGameAppBase::RelaunchGame();
@@ -82,11 +85,6 @@ CGameAppBase::~CGameAppBase()
 bool CGameAppBase::EnterRoom()
 {
     return IsMatch() ? EnterMatch() : EnterGame();
-}
-
-bool CGameAppBase::CreateMainWindow()
-{
-    return false;
 }
 
 GameFrameBase* CGameAppBase::CreateFrameObject()

@@ -27,14 +27,17 @@
 #include <thread>
 #include <vector>
 
+class CCorvaneWnd;
 class CGameClient;
 class CGameCommThread;
+struct EngineBackends;
 class CWaitBarDlg;
 class CGameNotify;
 class CTableStateSink;
 class EngineObject;
 class GameFrameBase;
 namespace platform {
+class WindowHost;
 class HallLink;
 class ProcessSpawner;
 class Shell;
@@ -46,6 +49,9 @@ constexpr int kScoreHistoryRows = 30;
 
 // The game-server port when the command line gives none.
 constexpr int kDefaultGamePort = 21587;
+
+// The main window's style, handed to the engine host window unchanged.
+constexpr uint32_t kMainWindowStyle = 0x23080000;
 
 // Posted to the main window's queue: close the window (its close rules apply).
 constexpr uint32_t MSG_CLOSE_WINDOW = 0x0010;
@@ -182,6 +188,12 @@ public:
     // Ends the communication thread's loop and joins it (it only waits on its queue).
     void StopCommThread();
     bool ConnectGameServer();
+    // The desktop window the main window lives in, and the engine's backends (empty:
+    // the system's); both must outlive the application's main window.
+    void SetWindowHost(platform::WindowHost* host) { windowHost_ = host; }
+    platform::WindowHost* GetWindowHost() const { return windowHost_; }
+    void SetEngineBackends(const EngineBackends& backends);
+    CCorvaneWnd* GetMainWnd() const { return mainWnd_.get(); }
     // The wait bar the communication thread drives (none: one that shows nothing).
     void SetWaitBar(CWaitBarDlg* waitBar) { waitBar_ = waitBar; }
     // The pauses of the failure paths, on the GUI thread (GUI-wait hook between slices).
@@ -464,6 +476,9 @@ private:
     std::unique_ptr<CWaitBarDlg> silentWaitBar_;
     CWaitBarDlg* waitBar_ = nullptr;
     std::unique_ptr<CGameCommThread> commThread_;
+    platform::WindowHost* windowHost_ = nullptr;
+    std::unique_ptr<EngineBackends> backends_;
+    std::unique_ptr<CCorvaneWnd> mainWnd_;
     std::unique_ptr<platform::HallLink> hallLink_;
     platform::ProcessSpawner* spawner_;
     platform::Shell* shell_;

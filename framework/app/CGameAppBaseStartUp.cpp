@@ -6,6 +6,8 @@
 #include "framework/app/CGameCommThread.h"
 #include "framework/app/CommThreadMessages.h"
 #include "framework/frame/CWaitBarDlg.h"
+#include "framework/frame/GameFrameBase.h"
+#include "engine/host/CCorvaneWnd.h"
 #include "framework/net/KvlSocket.h"
 #include "framework/util/KvlLog.h"
 #include "platform/GuiWait.h"
@@ -13,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Socket.h"
 #include "platform/ThreadQueue.h"
+#include "platform/WindowHost.h"
 
 #include <chrono>
 #include <cstdio>
@@ -191,4 +194,32 @@ void CGameAppBase::LeaveAndClose()
     if (CGameClient* client = GetClient())
         client->SendLeaveTable(userId_, seat_);
     CloseConnection();
+}
+
+void CGameAppBase::SetEngineBackends(const EngineBackends& backends)
+{
+    backends_ = std::make_unique<EngineBackends>(backends);
+}
+
+bool CGameAppBase::CreateMainWindow()
+{
+    if (!windowHost_ || mainWnd_)
+        return false;
+    auto window = std::make_unique<CCorvaneWnd>(*windowHost_, backends_ ? *backends_ : EngineBackends{});
+    // The whole screen's width, its height less two caption bars.
+    const platform::WindowRect screen = windowHost_->GetUsableScreen();
+    const platform::WindowRect rectangle{0, 0, screen.right - screen.left,
+                                         screen.bottom - screen.top - 2 * windowHost_->GetCaptionHeight()};
+    if (!window->CreateEngineWindow(title_, kMainWindowStyle, 0, rectangle, nullptr))
+        return false;
+    if (GameFrameBase* frame = CreateFrameObject()) {
+        SetFrameObject(frame);
+        if (window->StartEngine(std::unique_ptr<AreaObject>(frame), nullptr) == 0) {
+            SetFrameObject(nullptr);
+            return false;
+        }
+    }
+    mainWnd_ = std::move(window);
+    AnnounceMainWindow(windowHost_->GetQueueId());
+    return true;
 }

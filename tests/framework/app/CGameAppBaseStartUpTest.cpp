@@ -7,7 +7,12 @@
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/ThreadQueue.h"
+#include "framework/app/RunApplication.h"
+#include "platform/headless/FakeClock.h"
 #include "platform/headless/FakeHallLink.h"
+#include "platform/headless/ScriptedWindowHost.h"
+#include "tests/support/HeadlessBackends.h"
+#include "tests/support/RecordingFrameObject.h"
 #include "tests/support/RecordingWaitBar.h"
 #include "tests/support/TempFolder.h"
 #include "tools/gameserver/GameServer.h"
@@ -32,6 +37,11 @@ public:
     bool InitSockets() override { return socketsWork; }
     void OnEnterGameOk(const uint8_t*, size_t) override { ++enteredOk; }
     std::span<uint8_t> GetStartRecord() override { return start; }
+    GameFrameBase* CreateFrameObject() override
+    {
+        frame = new testing_support::RecordingFrameObject();
+        return frame;
+    }
 
     using CGameAppBase::seatPlayers_;
 
@@ -40,6 +50,7 @@ public:
     int statsTimers = 0;
     int enteredOk = 0;
     bool socketsWork = true;
+    testing_support::RecordingFrameObject* frame = nullptr;
     std::array<uint8_t, 1096> start{};
 };
 
@@ -93,6 +104,9 @@ protected:
 
     testing_support::TempFolder home{true};
     testing_support::TempFolder system;
+    // The window host and the engine's clock outlive the application's main window.
+    platform::ScriptedWindowHost host;
+    platform::FakeClock clock;
     StartUpApp app;
     platform::FakeHallLink* hall = nullptr;
     RecordingWaitBar bar;
@@ -230,6 +244,42 @@ TEST_F(StartUpTest, StopCommThreadReturnsAtOnceWithMessagesQueued)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(CGameAppBase::GetCommThreadQueue(), 0u);
     app.ShowWaitText("after", true);  // nothing without a thread
+}
+
+TEST_F(StartUpTest, RunApplicationStartsShowsTheMainWindowRunsAndStops)
+{
+    StartServer();
+    host.usableScreen = {0, 0, 1280, 1024};
+    host.captionHeight = 24;
+    app.SetEngineBackends(testing_support::HeadlessBackends(&clock));
+    app.SetWindowHost(&host);
+    // The scripted loop delivers what is queued and returns: nothing is queued yet.
+    EXPECT_EQ(RunApplication(app), 0);
+
+    // The window covers the screen's width and its height less two caption bars, at (0, 0).
+    EXPECT_EQ(host.created.rectangle, (platform::WindowRect{0, 0, 1280, 1024 - 48}));
+    EXPECT_EQ(host.created.title, "Zabrik");
+    ASSERT_NE(app.GetMainWnd(), nullptr);
+    EXPECT_EQ(app.GetFrameObject(), app.frame);
+    EXPECT_EQ(app.GetMainWindow(), host.GetQueueId());
+    bool announced = false;
+    for (const auto& post : hall->Posts())
+        announced = announced || (post.message == MSG_HALL_GAME_WINDOW &&
+                                  static_cast<uint32_t>(post.wParam) == host.GetQueueId());
+    EXPECT_TRUE(announced);
+    // The exit closed the connection and stopped the thread.
+    EXPECT_EQ(app.client.GetSocketHandle(), -1);
+    EXPECT_EQ(CGameAppBase::GetCommThreadQueue(), 0u);
+}
+
+TEST_F(StartUpTest, RunApplicationWithAFailedStartRunsNoLoop)
+{
+    CommandLine(9);
+    app.socketsWork = false;
+    app.SetWindowHost(&host);
+    EXPECT_EQ(RunApplication(app), 0);
+    EXPECT_FALSE(host.IsCreated());
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
 }
 
 }  // namespace
