@@ -3,7 +3,7 @@
 #include "framework/app/CGameClient.h"
 #include "framework/app/HallRecords.h"
 #include "framework/net/KvlMessage.h"
-#include "framework/util/WireBytes.h"
+#include "platform/ByteOrder.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/ThreadQueue.h"
