@@ -223,6 +223,21 @@ TEST_F(StartUpTest, StartFailuresShowTheirBoxes)
     EXPECT_EQ(CGameAppBase::GetCommThreadQueue(), 0u);  // start-up ended before the thread
 }
 
+TEST_F(StartUpTest, FewerThanNineFieldsEndTheStartBeforeTheSockets)
+{
+    std::vector<std::string> questions;
+    platform::QuestionHandler previous = platform::SetQuestionHandler([&](const platform::MessageBoxText& box) {
+        questions.push_back(box.text);
+        return false;  // do not start the hall
+    });
+    platform::SetProgramArguments(std::vector<std::string>{"77|127.0.0.1|3"});
+    EXPECT_FALSE(app.InitInstance());
+    platform::SetQuestionHandler(previous);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(CGameAppBase::GetCommThreadQueue(), 0u);
+    EXPECT_FALSE(app.client.IsConnected());
+}
+
 TEST_F(StartUpTest, ReplayModeNeedsNoNetworkAndTellsTheHallNothing)
 {
     app.SetReplayFile(1);
