@@ -4,6 +4,8 @@
 #include "framework/app/HallRecords.h"
 #include "framework/net/KvlMessage.h"
 #include "platform/ByteOrder.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/ThreadQueue.h"
@@ -174,6 +176,30 @@ TEST_F(StartUpTest, AnUnreachableServerIsShownAndReported)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].mainWindow, 0u);
     EXPECT_EQ(reports[0].userId, 4711);
+}
+
+TEST_F(StartUpTest, AnUnreachableProxyNamesItsHost)
+{
+    uint16_t closedPort;
+    {
+        platform::TcpSocket probe;
+        ASSERT_TRUE(probe.Create());
+        ASSERT_TRUE(probe.Bind(0, 0));
+        closedPort = probe.LocalPort();
+    }
+    // The hall's ini lies beside the hall program that the channel ini names.
+    platform::SetSystemFolder(system.Path());
+    ASSERT_TRUE(platform::IniWriteString(system / "wnhb.ini", "SYSTEM", "ExePath", system / "ZoduZari.exe"));
+    const std::string hallIni = system / "ZoduZari.ini";
+    ASSERT_TRUE(platform::IniWriteString(hallIni, "PROXY", "Need", "1"));
+    ASSERT_TRUE(platform::IniWriteString(hallIni, "PROXY", "Host", "127.0.0.1"));
+    ASSERT_TRUE(platform::IniWriteString(hallIni, "PROXY", "Port", std::to_string(closedPort)));
+    CommandLine(9);
+    EXPECT_FALSE(app.InitInstance());
+    platform::SetSystemFolder("");
+    EXPECT_TRUE(bar.WaitForCall("show 无法连接代理服务器【127.0.0.1】，请检查设置是否正确。 0"));
+    EXPECT_EQ(app.pauses, (std::vector<int>{2000}));
+    EXPECT_EQ(Reports().size(), 1u);
 }
 
 TEST_F(StartUpTest, AVersionMismatchWaitsLongerAndReportsTheRequiredVersion)
