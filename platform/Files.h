@@ -22,6 +22,10 @@ std::string SystemFolder();
 // Replaces the system folder for the rest of the run (tests); empty restores the default.
 void SetSystemFolder(std::string_view diskFolder);
 
+// The user's data folder of the desktop: $XDG_DATA_HOME, else ~/.local/share/; on-disk
+// form, ending in '/'; empty when neither is known.
+std::string UserDataFolder();
+
 // A GBK path, relative to the program folder or absolute, as an on-disk path.
 std::string ResolvePath(std::string_view gbkPath);
 

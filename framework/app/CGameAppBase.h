@@ -259,6 +259,7 @@ public:
     void SetHallLink(std::unique_ptr<platform::HallLink> link);
     platform::HallLink* GetHallLink() const { return hallLink_.get(); }
     void SetSpawner(platform::ProcessSpawner* spawner) { spawner_ = spawner; }
+    platform::ProcessSpawner& GetSpawner() const { return *spawner_; }
     void SetShell(platform::Shell* shell) { shell_ = shell; }
     void SetSignWait(std::chrono::milliseconds wait) { signWait_ = wait; }
 

@@ -3,6 +3,7 @@
 // and the records of the current table, behind operations the game's table state
 // fills.
 
+#include <cstddef>
 #include <cstdint>
 
 struct DealResultRecord;
@@ -24,8 +25,8 @@ public:
     virtual int32_t GetLeadSeat() = 0;
     virtual void ResetSnapshot() = 0;
     virtual void SetTurnSeat(int32_t seat) = 0;
-    // Sets the ready mark of the seat given at +12 of the record.
-    virtual void MarkSeatReady(const uint8_t* record) = 0;
+    // Sets the ready mark of the seat given at +12 of the record of length bytes.
+    virtual void MarkSeatReady(const uint8_t* record, size_t length) = 0;
     // Clears both counters.
     virtual void ResetCounters()
     {
@@ -41,8 +42,9 @@ public:
     virtual int32_t GetTurnSeconds() = 0;
     virtual int32_t GetDealValue68() = 0;
     virtual void ClearSeatReady(int seat) = 0;
-    virtual void StoreDealStart(const uint8_t* record) = 0;
-    virtual void StoreDealResult(const uint8_t*) {}
+    // The records as they arrived, length bytes of them.
+    virtual void StoreDealStart(const uint8_t* record, size_t length) = 0;
+    virtual void StoreDealResult(const uint8_t*, size_t) {}
 
     // Forced-exit requests this client sent at the current table; one more is allowed
     // while this is at most 1.

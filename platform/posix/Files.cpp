@@ -91,6 +91,15 @@ void SetProgramFolder(std::string_view diskFolder)
     g_folder = WithSlash(std::string(diskFolder));
 }
 
+std::string UserDataFolder()
+{
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return WithSlash(data);
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return WithSlash(home) + ".local/share/";
+    return {};
+}
+
 std::string ResolvePath(std::string_view gbkPath)
 {
     std::string path = GbkToUtf8(gbkPath);

@@ -39,7 +39,7 @@ public:
     int32_t GetLeadSeat() override { return 0; }
     void ResetSnapshot() override {}
     void SetTurnSeat(int32_t) override {}
-    void MarkSeatReady(const uint8_t*) override {}
+    void MarkSeatReady(const uint8_t*, size_t) override {}
     DealResultRecord* GetResultRecord() override { return nullptr; }
     TableSnapshot* GetSnapshot() override { return nullptr; }
     TableSnapshot* GetSnapshot2() override { return nullptr; }
@@ -49,7 +49,7 @@ public:
     int32_t GetTurnSeconds() override { return 0; }
     int32_t GetDealValue68() override { return 0; }
     void ClearSeatReady(int) override {}
-    void StoreDealStart(const uint8_t*) override {}
+    void StoreDealStart(const uint8_t*, size_t) override {}
 };
 
 class RecordsApp : public testing_support::TestGameApp {

@@ -1,0 +1,96 @@
+#pragma once
+// A real game application without its start-up, in a program folder of its own, with
+// the hall's fields of a seated player and a loopback test game server to talk to.
+
+#include "framework/util/KvlLog.h"
+#include "game/CVamuApp.h"
+#include "platform/Files.h"
+#include "platform/ThreadQueue.h"
+#include "tests/framework/app/AppFixture.h"
+#include "tools/gameserver/GameServer.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace game_test {
+
+class TestVamuApp : public CVamuApp {
+public:
+    // The hall's fields of user 4711 at seat 2 of table 5 in room 12.
+    void SeatPlayer(const char* name = "Own")
+    {
+        userId_ = 4711;
+        gameId_ = 77;
+        seat_ = 2;
+        roomRecord_.roomId = 12;
+        tableRecord_.tableNo = 5;
+        seatPlayers_[2] = PlayerRecord{};
+        seatPlayers_[2].userId = 4711;
+        std::memcpy(seatPlayers_[2].name, name, std::min(std::strlen(name), sizeof seatPlayers_[2].name));
+    }
+    // Back to hall mode with no replay file.
+    void ClearReplay()
+    {
+        replayFile_ = 0;
+        offline_ = 0;
+        replayPath_.clear();
+    }
+};
+
+class VamuAppFixture : public app_test::AppFixture {
+protected:
+    ~VamuAppFixture() override
+    {
+        app.Client().Disconnect();
+        server.Stop();
+        KvlLogClose();
+    }
+
+    // Starts the server with the scenario (UTF-8) and connects the application's client.
+    void Start(const char8_t* scenario = u8"")
+    {
+        gameserver::GameServerOptions options;
+        std::string error;
+        ASSERT_TRUE(gameserver::ParseScenario(reinterpret_cast<const char*>(scenario), "test", "",
+                                              options.scenario, error))
+            << error;
+        ASSERT_TRUE(server.Start(std::move(options), error)) << error;
+        CVamuClient& client = app.Client();
+        client.InitCodec();
+        client.SetNotifyThread(queue.Id());
+        bool proxyFailed = false;
+        ASSERT_TRUE(client.Connect("test", "127.0.0.1", server.Port(), proxyFailed));
+    }
+    // The last request of the id the server took, waiting for it when needed.
+    gameserver::RequestEntry Request(int32_t id)
+    {
+        server.WaitForRequest(id, 5000);
+        gameserver::RequestEntry last;
+        for (const gameserver::RequestEntry& entry : server.Transcript())
+            if (entry.id == id)
+                last = entry;
+        return last;
+    }
+    // The library log's lines so far (the log writes into the program folder).
+    std::string LogText()
+    {
+        std::string text;
+        platform::ReadWholeFile(platform::ResolvePath(KvlLogFileName()), text);
+        return text;
+    }
+
+    TestVamuApp app;
+    platform::ThreadQueue queue;
+    gameserver::GameServer server;
+};
+
+inline int32_t Word(const gameserver::RequestEntry& e, size_t offset)
+{
+    int32_t value = -12345;
+    if (offset + 4 <= e.body.size())
+        std::memcpy(&value, e.body.data() + offset, 4);
+    return value;
+}
+
+}  // namespace game_test
