@@ -1,6 +1,7 @@
 #include "game/CVamuApp.h"
 
 #include "platform/IniFile.h"
+#include "platform/ThreadQueue.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -31,6 +32,30 @@ CVamuApp* GetVamuApp()
 CVamuApp::CVamuApp() : CCardGameApp("vamu", kDefaultGamePort, 2, 0) {}
 
 CVamuApp::~CVamuApp() = default;
+
+bool CVamuApp::InitInstance()
+{
+    RegisterReplayFileType();
+    LoadGameSettings();
+    ParseReplayCommandLine();
+    if (IsOffline())
+        SetOfflineTable();
+    if (!CGameAppBase::InitInstance())
+        return false;
+    if (!CreateMainWindow())
+        return false;
+    if (IsReplayFile()) {
+        SetTablePlayerCount(4);
+        platform::PostToQueue(GetMainWindow(), MSG_START_OFFLINE_TABLE, 0, 0);
+    }
+    return true;
+}
+
+int CVamuApp::ExitInstance()
+{
+    SaveGameSettings();
+    return CGameAppBase::ExitInstance();
+}
 
 void CVamuApp::SetOfflineTable()
 {

@@ -22,6 +22,12 @@ public:
     CVamuApp();
     ~CVamuApp() override;
 
+    // Settings, the replay command line, then the framework's start-up and the main
+    // window. False when a step failed; ExitInstance runs all the same.
+    bool InitInstance() override;
+    // Writes the settings, then the framework's shut-down.
+    int ExitInstance() override;
+
     bool CreateMainWindow() override;
     GameFrameBase* CreateFrameObject() override;
     int GetSeatCount() override { return 4; }

@@ -1,10 +1,15 @@
-// The client program. The table screen and the server connection join it as they are
-// built; today it deals at a local table of four computer seats with the game's own rules
-// and shows the four hands in the engine's window, or plays the deal out as text.
+// The client program. Started by the hall (one command-line argument of '|'-separated
+// fields) or with a replay file, it runs the game's application: settings, the start-up
+// with the server connection, the main window and its loop, the shut-down. Without
+// arguments, or with the "--" options below, it deals at a local table of four computer
+// seats with the game's own rules and shows the hands, or plays the deal out as text.
 
 #include "engine/host/CCorvaneWnd.h"
+#include "framework/app/RunApplication.h"
+#include "game/CVamuApp.h"
 #include "game/DealTableScene.h"
 #include "game/LocalDeal.h"
+#include "platform/Process.h"
 #include "platform/RandomSource.h"
 #include "platform/WindowHost.h"
 #include "platform/media/SystemMedia.h"
@@ -77,12 +82,13 @@ const char* PlayName(int type)
 
 void PrintUsage()
 {
-    std::printf("usage: zabrik [--seed N] [--text] [--frames N]\n"
-                "Deals at a local table of four computer seats and shows the hands in a window.\n"
+    std::printf("usage: zabrik HALL-COMMAND-LINE | REPLAY-FILE.qvrep\n"
+                "       zabrik [--seed N] [--text] [--frames N]\n"
+                "The first form runs the game client as the hall starts it, or plays a replay.\n"
+                "The second deals at a local table of four computer seats and shows the hands.\n"
                 "--text plays the deal out instead, each seat taking the cheapest play that\n"
                 "answers the table (or passing), and prints it with the result. --seed N makes\n"
-                "the shuffle repeatable; --frames N closes the window after N engine frames.\n"
-                "The table screen and the networked client are not part of this build yet.\n");
+                "the shuffle repeatable; --frames N closes the window after N engine frames.\n");
 }
 
 // The engine frames left before the window closes itself; 0: it stays open.
@@ -217,10 +223,22 @@ bool ReadNumber(const char* text, unsigned long long& out)
 
 }  // namespace
 
+// The game's application over the desktop's window host.
+int RunGame(int argc, char** argv)
+{
+    platform::SetProgramArguments(argc, argv);
+    std::unique_ptr<platform::WindowHost> host = platform::CreateDesktopWindowHost();
+    CVamuApp app;
+    app.SetWindowHost(host.get());
+    return RunApplication(app);
+}
+
 int main(int argc, char** argv)
 {
     // The real image, glyph, audio and MIDI backends, before any engine object exists.
     platform::InstallSystemMedia();
+    if (argc > 1 && std::strncmp(argv[1], "--", 2) != 0)
+        return RunGame(argc, argv);
     std::optional<unsigned long long> seed;
     bool text = false;
     unsigned long long frames = 0;

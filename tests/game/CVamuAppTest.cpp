@@ -1,7 +1,11 @@
 #include "game/CVamuApp.h"
 
+#include "framework/app/HallRecords.h"
 #include "platform/IniFile.h"
+#include "platform/headless/FakeHallLink.h"
+#include "tests/support/HeadlessBackends.h"
 #include "platform/Process.h"
+#include "platform/headless/FakeHallLink.h"
 #include "platform/headless/RecordingSpawner.h"
 #include "tests/game/VamuAppFixture.h"
 
@@ -23,7 +27,7 @@ protected:
     std::string Ini() const { return home / "vamu.ini"; }
 };
 
-TEST_F(VamuAppTest, FirstStartGivesTheDefaultsAndSavingWritesAllSevenKeys)
+TEST_F(VamuAppTest, FirstStartGivesTheDefaultsAndExitWritesAllSevenKeys)
 {
     app.LoadGameSettings();
     EXPECT_EQ(app.SoundEffect, 0);
@@ -33,7 +37,7 @@ TEST_F(VamuAppTest, FirstStartGivesTheDefaultsAndSavingWritesAllSevenKeys)
     EXPECT_EQ(app.SortType, 1);
     EXPECT_EQ(app.FangYan, 1);
     EXPECT_EQ(app.HuanPai, 0);
-    app.SaveGameSettings();
+    app.ExitInstance();
     std::string text;
     ASSERT_TRUE(platform::ReadWholeFile(Ini(), text));
     EXPECT_EQ(platform::IniGetKeys(Ini(), "GAMESET"),
@@ -109,6 +113,56 @@ TEST_F(VamuAppTest, ReplayCommandLineChoosesTheMode)
         EXPECT_EQ(app.IsOffline(), c.replay) << c.arguments[0];
         EXPECT_EQ(app.GetReplayPath(), c.path) << c.arguments[0];
     }
+}
+
+TEST_F(VamuAppTest, ReplayModeStartsTheFixedTableWithoutServerOrHall)
+{
+    Write(home, "x.qvrep", "replay");
+    platform::SetProgramArguments(std::vector<std::string>{home / "x.qvrep"});
+    auto link = std::make_unique<platform::FakeHallLink>();
+    platform::FakeHallLink* hall = link.get();
+    hall->connected = true;
+    app.SetHallLink(std::move(link));
+    platform::RecordingSpawner spawner;
+    app.SetSpawner(&spawner);
+    app.SetEngineBackends(testing_support::HeadlessBackends(&clock));
+    app.SetWindowHost(&host);
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    ASSERT_TRUE(app.InitInstance());
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(host.created.title, "Zabrik");
+    ASSERT_NE(app.GetMainWnd(), nullptr);
+    EXPECT_EQ(app.GetTablePlayerCount(), 4);
+    EXPECT_EQ(app.IsReplayFile(), 1);
+    EXPECT_EQ(app.GetUserId(), 0);
+    EXPECT_EQ(app.GetHallValue4(), 1);
+    EXPECT_EQ(app.GetGameId(), 30);
+    EXPECT_EQ(app.GetRoomId(), 0);
+    EXPECT_EQ(app.GetTableNo(), 0);
+    EXPECT_EQ(app.GetSeat(), 0);
+    EXPECT_EQ(app.GetHallWindow(), 0u);
+    EXPECT_EQ(app.IsLookOn(), 0);
+    EXPECT_EQ(app.IsRelaunched(), 0);
+    EXPECT_EQ(app.GetServerHost(), "127.0.0.1");
+    EXPECT_EQ(app.GetGameTitle(), "Zabrik");
+    EXPECT_FALSE(app.Client().IsConnected());
+    app.ExitInstance();
+    for (const auto& copy : hall->Copies())
+        EXPECT_NE(copy.kind, static_cast<uint32_t>(HALL_KIND_STATUS));
+    EXPECT_TRUE(platform::PathExists(Ini(), false));
+}
+
+TEST_F(VamuAppTest, FailedStartStillWritesTheSettings)
+{
+    // No hall command line and no replay file: the start ends at the hall's fields.
+    platform::RecordingSpawner spawner;
+    app.SetSpawner(&spawner);
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    EXPECT_FALSE(app.InitInstance());
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_FALSE(platform::PathExists(Ini(), false));
+    app.ExitInstance();
+    EXPECT_EQ(platform::IniGetKeys(Ini(), "GAMESET").size(), 7u);
 }
 
 TEST_F(VamuAppTest, ReplayFileTypeIsRegisteredForTheUserOnce)

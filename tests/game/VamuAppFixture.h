@@ -6,6 +6,8 @@
 #include "game/CVamuApp.h"
 #include "platform/Files.h"
 #include "platform/ThreadQueue.h"
+#include "platform/headless/FakeClock.h"
+#include "platform/headless/ScriptedWindowHost.h"
 #include "tests/framework/app/AppFixture.h"
 #include "tools/gameserver/GameServer.h"
 
@@ -43,6 +45,7 @@ protected:
     ~VamuAppFixture() override
     {
         app.Client().Disconnect();
+        app.ExitInstance();
         server.Stop();
         KvlLogClose();
     }
@@ -80,6 +83,9 @@ protected:
         return text;
     }
 
+    // The window host and the engine's clock outlive the application's main window.
+    platform::ScriptedWindowHost host;
+    platform::FakeClock clock;
     TestVamuApp app;
     platform::ThreadQueue queue;
     gameserver::GameServer server;
