@@ -1,11 +1,25 @@
 #pragma once
 // The game's notification object, the one the frame window hands every server
-// notification. The game's and the card table's own ids join it with the table board;
-// everything else goes to the framework's dispatcher.
+// notification: the game's own ids, then the card table's layer, then the framework's
+// dispatcher. The handlers update the application and the table state; the table
+// board's side of each joins it with the board.
 
-#include "framework/app/CGameNotify.h"
+#include "game/CCardGameNotify.h"
 
-class CVamuNotify : public CGameNotify {
+class CVamuNotify : public CCardGameNotify {
 public:
-    CVamuNotify() = default;
+    void Dispatch(int32_t id, const uint8_t* data, size_t length) override;
+    // The part behind the player entries of 211028 is the table's current deal head;
+    // nothing when no bytes are left behind the entries.
+    void OnTablePlayersExtra(const uint8_t* data, size_t length) override;
+
+    // ---- the game's handlers, in slot order ----
+    // Playing; the deal start (what arrived, zero-filled to its 532 bytes) into the table state.
+    virtual void HandleDealStart(const uint8_t* data, size_t length);
+    virtual void HandleCoupon(const uint8_t*, size_t) {}
+    virtual void HandleExchangeCoupon(const uint8_t*, size_t) {}
+
+private:
+    void HandleDealResult(const uint8_t* data, size_t length);
+    void HandleTableSnapshot(const uint8_t* data, size_t length);
 };

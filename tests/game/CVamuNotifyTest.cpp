@@ -1,0 +1,119 @@
+#include "game/CVamuNotify.h"
+
+#include "game/GameDataHeader.h"
+#include "tests/game/VamuAppFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace game_test {
+namespace {
+
+using VamuNotifyTest = VamuAppFixture;
+
+template <class T>
+std::vector<uint8_t> Bytes(const T& record, size_t size = sizeof(T))
+{
+    std::vector<uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    bytes.resize(size);
+    return bytes;
+}
+
+std::vector<uint8_t> Words(std::initializer_list<int32_t> words)
+{
+    std::vector<uint8_t> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.begin(), bytes.size());
+    return bytes;
+}
+
+TEST_F(VamuNotifyTest, TableStateFollowsTheDeal)
+{
+    CVamuNotify& notify = app.Notify();
+    CVamuTableState& state = app.TableState();
+    const auto ready = Words({0, 0, 0, 3});
+    notify.DispatchNotification(201160, ready.data(), ready.size());
+    EXPECT_EQ(state.IsSeatReady(3), 1);
+
+    DealStartRecord deal{};
+    deal.tableStatus = 1;
+    deal.turnSeconds = 22;
+    const auto start = Bytes(deal);
+    notify.DispatchNotification(211040, start.data(), start.size());
+    EXPECT_EQ(app.IsPlaying(), 1);
+    EXPECT_EQ(state.IsSeatReady(3), 0);
+    EXPECT_EQ(state.GetTurnSeconds(), 22);
+
+    notify.DispatchNotification(221168, nullptr, 0);
+    EXPECT_EQ(state.GetTableStatus(), 257);
+    EXPECT_EQ(state.IsDealRunning(), 1);
+
+    DealResultRecord result{};
+    result.winningSeat = 1;
+    const auto end = Bytes(result);
+    notify.DispatchNotification(211080, end.data(), end.size());
+    EXPECT_EQ(app.IsPlaying(), 0);
+    EXPECT_EQ(state.IsDealRunning(), 0);
+    EXPECT_EQ(state.GetResultRecord()->winningSeat, 1);
+}
+
+TEST_F(VamuNotifyTest, TableRecordPayloadsStayInBounds)
+{
+    CVamuNotify& notify = app.Notify();
+    CVamuTableState& state = app.TableState();
+    struct Row {
+        int32_t id;
+        size_t size;
+    };
+    const Row rows[] = {{211040, sizeof(DealStartRecord)},
+                        {211080, sizeof(DealResultRecord)},
+                        {211160, sizeof(TableSnapshot)},
+                        {201160, 16},
+                        {221168, 4}};
+    for (const Row& row : rows) {
+        for (size_t length : {size_t{0}, size_t{1}, row.size - 1, row.size, row.size + 100}) {
+            std::vector<uint8_t> payload(length, 0x5A);
+            notify.DispatchNotification(row.id, payload.data(), payload.size());
+        }
+    }
+    // The last snapshot of size + 100 bytes filled the record and nothing beyond it.
+    EXPECT_EQ(state.GetSnapshot()->header.dealId[0], 0x5A);
+    // A one-byte deal start leaves the rest of the head zero.
+    const uint8_t one = 7;
+    notify.DispatchNotification(211040, &one, 1);
+    EXPECT_EQ(state.GetDealStart().dealId[0], 7);
+    EXPECT_EQ(state.GetTurnSeconds(), 0);
+}
+
+TEST_F(VamuNotifyTest, DealHeadBehindThePlayersOnlyWhenBytesAreLeft)
+{
+    CVamuNotify& notify = app.Notify();
+    notify.OnTablePlayersExtra(nullptr, 0);
+    EXPECT_EQ(app.IsPlaying(), 0);
+    DealStartRecord deal{};
+    deal.turnSeconds = 19;
+    const auto start = Bytes(deal, 68);
+    notify.OnTablePlayersExtra(start.data(), start.size());
+    EXPECT_EQ(app.IsPlaying(), 1);
+    EXPECT_EQ(app.TableState().GetTurnSeconds(), 19);
+}
+
+TEST_F(VamuNotifyTest, LastNotifyKeepsTheGameDataSubCode)
+{
+    GameDataHeader head{12, 4711, 19840337, 0, 0};
+    const auto data = Bytes(head);
+    app.Notify().RecordLastNotify(kNotifyGameData, data.data(), data.size());
+    EXPECT_EQ(app.Notify().GetLastNotify().id, kNotifyGameData);
+    EXPECT_EQ(app.Notify().GetLastNotify().subCode, 19840337);
+    EXPECT_EQ(app.Notify().GetLastNotify().length, 20);
+    app.Notify().RecordLastNotify(211040, data.data(), data.size());
+    EXPECT_EQ(app.Notify().GetLastNotify().subCode, 0);
+    // A game data notification too short for its sub-code records 0.
+    app.Notify().RecordLastNotify(kNotifyGameData, data.data(), 8);
+    EXPECT_EQ(app.Notify().GetLastNotify().subCode, 0);
+}
+
+}  // namespace
+}  // namespace game_test
