@@ -2,7 +2,9 @@
 // What a GIF file's block structure says, read without decoding it: the frame delays as
 // written (hundredths of a second, 0 when a frame has none) and the largest size it
 // declares (the logical screen or any frame). Stops at the first block that does not fit
-// in the data.
+// in the data. `wellFormed` says whether the blocks were followed to the trailer with
+// every frame inside the logical screen and every LZW code size in 2..8; a decoder must
+// not be handed a GIF that is not.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,7 @@ struct GifLayout {
     std::vector<uint32_t> delays;  // one per frame
     int maxWidth = 0;
     int maxHeight = 0;
+    bool wellFormed = false;
 };
 
 GifLayout ReadGifLayout(const uint8_t* data, size_t length);

@@ -315,6 +315,10 @@ public:
             return false;
         if (format == ImageFormat::Pcx && !PcxHeaderSound(data, length))
             return false;
+        // The library's GIF readers skip what they do not understand and may then decode
+        // frames no size check saw; they only get files whose blocks were followed whole.
+        if (format == ImageFormat::Gif && !ReadGifLayout(data, length).wellFormed)
+            return false;
         InitOnce();
         if (format == ImageFormat::Gif) {
             SDL_RWops* rw = SDL_RWFromConstMem(data, int(length));

@@ -32,14 +32,19 @@ GifLayout ReadGifLayout(const uint8_t* data, size_t length)
     std::vector<uint32_t>& delays = layout.delays;
     if (data == nullptr || length < 13 || data[0] != 'G' || data[1] != 'I' || data[2] != 'F')
         return layout;
-    layout.maxWidth = GetU16(data + 6);
-    layout.maxHeight = GetU16(data + 8);
+    const int screenWidth = GetU16(data + 6);
+    const int screenHeight = GetU16(data + 8);
+    layout.maxWidth = screenWidth;
+    layout.maxHeight = screenHeight;
+    bool framesInside = true;
     size_t pos = 13 + ColourTableBytes(data[10]);
     uint32_t pendingDelay = 0;
     while (pos < length) {
         const uint8_t block = data[pos++];
-        if (block == 0x3B)
+        if (block == 0x3B) {
+            layout.wellFormed = framesInside;
             break;
+        }
         if (block == 0x21) {
             if (pos >= length)
                 break;
@@ -52,6 +57,10 @@ GifLayout ReadGifLayout(const uint8_t* data, size_t length)
             if (length - pos < 9)
                 break;
             const uint8_t packed = data[pos + 8];
+            const int left = GetU16(data + pos);
+            const int top = GetU16(data + pos + 2);
+            if (left + GetU16(data + pos + 4) > screenWidth || top + GetU16(data + pos + 6) > screenHeight)
+                framesInside = false;
             if (GetU16(data + pos + 4) > layout.maxWidth)
                 layout.maxWidth = GetU16(data + pos + 4);
             if (GetU16(data + pos + 6) > layout.maxHeight)
@@ -60,7 +69,10 @@ GifLayout ReadGifLayout(const uint8_t* data, size_t length)
             const size_t table = ColourTableBytes(packed);
             if (length - pos < table + 1)
                 break;
-            pos += table + 1;  // the table and the LZW code size
+            pos += table;
+            const uint8_t codeSize = data[pos++];
+            if (codeSize < 2 || codeSize > 8)
+                framesInside = false;
             delays.push_back(pendingDelay);
             pendingDelay = 0;
             if (!SkipSubBlocks(data, length, pos))

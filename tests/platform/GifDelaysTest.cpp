@@ -31,4 +31,33 @@ TEST(GifDelays, EveryCutOfTheFileStaysInside)
     EXPECT_TRUE(platform::ReadGifFrameDelays(notGif, sizeof notGif).empty());
 }
 
+TEST(GifDelays, OnlyAWholeStructureInsideItsScreenIsWellFormed)
+{
+    const std::vector<uint8_t> good = MakeGif(4, 4, {{1, 2, 3}}, {{std::vector<uint8_t>(16, 0), 7, -1}});
+    ASSERT_TRUE(platform::ReadGifLayout(good.data(), good.size()).wellFormed);
+    // Header and global table 781 bytes, graphic control block 8, then the image descriptor.
+    const size_t image = 13 + 768 + 8;
+    ASSERT_EQ(good[image], 0x2C);
+    struct Case {
+        const char* what;
+        size_t at;
+        uint8_t value;
+    };
+    const Case cases[] = {
+        {"stray byte where a block introducer belongs", image, 0x01},
+        {"frame moved right out of the screen", image + 1, 1},
+        {"frame moved down out of the screen", image + 3, 1},
+        {"frame wider than the screen", image + 5, 5},
+        {"LZW code size 0", image + 10, 0},
+        {"LZW code size 9", image + 10, 9},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> gif = good;
+        gif[c.at] = c.value;
+        EXPECT_FALSE(platform::ReadGifLayout(gif.data(), gif.size()).wellFormed) << c.what;
+    }
+    std::vector<uint8_t> noTrailer(good.begin(), good.end() - 1);
+    EXPECT_FALSE(platform::ReadGifLayout(noTrailer.data(), noTrailer.size()).wellFormed);
+}
+
 }  // namespace

@@ -109,6 +109,26 @@ TEST(SdlImageDecoder, UnsupportedAndBrokenInputFailCleanly)
     EXPECT_FALSE(Decode(gif, ImageFormat::Gif, image));
 }
 
+TEST(SdlImageDecoder, GifsWhoseBlocksCannotBeFollowedAreRefused)
+{
+    // A stray byte stops the block walk after the logical screen, while the library would skip
+    // it and decode a 65535 x 41462 frame behind it.
+    const std::vector<uint8_t> strayByte = {
+        0x31, 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0xff, 0x00, 0x00, 0x00, 0x2c, 0x2c, 0x76, 0x32, 0x00, 0x2c,
+        0x2c, 0xf6, 0x28, 0x06, 0xeb, 0x3d, 0xec, 0x06, 0x76, 0x34, 0x00, 0x2c, 0x41, 0x2c, 0xff, 0xff, 0xff,
+        0xff, 0xf7, 0x06, 0x76, 0x32, 0x00, 0x2c, 0x2c, 0x7e, 0xd5, 0x28, 0x06, 0xeb, 0x3d, 0xec, 0x70, 0x00,
+        0x25, 0xff};
+    DecodedImage image;
+    EXPECT_FALSE(Decode(std::vector<uint8_t>(strayByte.begin() + 1, strayByte.end()), ImageFormat::Gif, image));
+    // A first frame larger than its screen with an LZW code size of 0.
+    std::vector<uint8_t> gif = MakeGif(2, 2, {{1, 1, 1}}, {{{0, 1, 1, 0}, 0, -1}, {{1, 1, 1, 1}, 0, -1}});
+    const size_t descriptor = 13 + 768 + 8;
+    gif[descriptor + 5] = 40;
+    gif[descriptor + 10] = 0;
+    EXPECT_FALSE(Decode(gif, ImageFormat::Gif, image));
+    EXPECT_TRUE(image.frames.empty());
+}
+
 TEST(SdlImageDecoder, HugeDeclaredSizesAreRefusedBeforeDecoding)
 {
     // A logical screen of 65535 x 65535 around a 1 x 1 frame.
