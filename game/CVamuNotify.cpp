@@ -2,10 +2,12 @@
 
 #include "framework/app/CGameAppBase.h"
 #include "framework/app/CTableStateSink.h"
+#include "framework/app/NoticeText.h"
 #include "framework/util/BoundedBytes.h"
 #include "rules/TableRecords.h"
 
 #include <algorithm>
+#include <cstdio>
 
 void CVamuNotify::Dispatch(int32_t id, const uint8_t* data, size_t length)
 {
@@ -54,4 +56,41 @@ void CVamuNotify::HandleTableSnapshot(const uint8_t* data, size_t length)
     // What arrived, at most the record's size; the rest of the record zero.
     std::span<uint8_t> record = app->GetTableRecord();
     BoundedBytes(data, length).Copy(0, record.data(), record.size());
+}
+
+namespace {
+
+constexpr int kLeaveNoticeSeconds = 10;
+constexpr uint32_t kLeaveNoticeFlags = 48;
+constexpr size_t kLabelBytes = 128;
+
+}  // namespace
+
+void CVamuNotify::OnLeaveTable(const uint8_t* data, size_t length)
+{
+    CCardGameNotify::OnLeaveTable(data, length);
+    CGameAppBase* app = GetApp();
+    if (!app)
+        return;
+    const BoundedBytes bytes(data, length);
+    std::string label;
+    AppendMarkupEscaped(label, app->GetSeatPlayerLabel(bytes.I32(4)), kLabelBytes);
+    char text[384];
+    if (bytes.I32(8) != 0)
+        std::snprintf(text, sizeof text, "%s 已经强行退出，游戏结束。(扣除%d两,%d分)", label.c_str(),
+                      -bytes.I32(24), -bytes.I32(20));
+    else
+        std::snprintf(text, sizeof text, "%s 已经离开，游戏结束。", label.c_str());
+    TimedNotice(text, kLeaveNoticeSeconds, kLeaveNoticeFlags, "zqf抱歉");
+}
+
+void CVamuNotify::HandleExchangeCoupon(const uint8_t* data, size_t length)
+{
+    CGameAppBase* app = GetApp();
+    const BoundedBytes bytes(data, length);
+    if (!app || length == 0 || bytes.I32(0) != app->GetUserId())
+        return;
+    char text[160];
+    std::snprintf(text, sizeof text, " <z=qv系统通知> 恭喜您获得<c=255> %d <>张兑换券 \r\n", bytes.I32(16));
+    app->AddChatNotice(text);
 }

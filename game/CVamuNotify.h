@@ -12,12 +12,16 @@ public:
     // The part behind the player entries of 211028 is the table's current deal head;
     // nothing when no bytes are left behind the entries.
     void OnTablePlayersExtra(const uint8_t* data, size_t length) override;
+    // The framework's handling, then a notice naming who left (forced: with what was
+    // deducted); the label is escaped for the markup, a seat outside 0..7 names nobody.
+    void OnLeaveTable(const uint8_t* data, size_t length) override;
 
     // ---- the game's handlers, in slot order ----
     // Playing; the deal start (what arrived, zero-filled to its 532 bytes) into the table state.
     virtual void HandleDealStart(const uint8_t* data, size_t length);
     virtual void HandleCoupon(const uint8_t*, size_t) {}
-    virtual void HandleExchangeCoupon(const uint8_t*, size_t) {}
+    // Tickets won by the own user (+0): a chat notice with the count at +16.
+    virtual void HandleExchangeCoupon(const uint8_t* data, size_t length);
 
 private:
     void HandleDealResult(const uint8_t* data, size_t length);

@@ -2,6 +2,7 @@
 
 #include "game/GameDataHeader.h"
 #include "tests/game/VamuAppFixture.h"
+#include "tests/support/RecordingFrameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,26 @@ TEST_F(VamuNotifyTest, LastNotifyKeepsTheGameDataSubCode)
     // A game data notification too short for its sub-code records 0.
     app.Notify().RecordLastNotify(kNotifyGameData, data.data(), 8);
     EXPECT_EQ(app.Notify().GetLastNotify().subCode, 0);
+}
+
+TEST_F(VamuNotifyTest, LeavingNoticeNamesTheSeatEscaped)
+{
+    app.SeatPlayer("<b>#x");
+    testing_support::RecordingFrameObject frame;
+    app.SetFrameObject(&frame);
+    app.SetMainWindowId(77);
+    const auto forced = Words({0, 2, 1, 0, 0, -30, -500});
+    app.Notify().DispatchNotification(211000, forced.data(), forced.size());
+    const auto left = Words({0, 9, 0, 0, 0, 0, 0});
+    app.Notify().DispatchNotification(211000, left.data(), left.size());
+    app.SetFrameObject(nullptr);
+    ASSERT_EQ(frame.boxes.size(), 2u);
+    EXPECT_EQ(frame.boxes[0].text, "#<b#>##x 已经强行退出，游戏结束。(扣除500两,30分)");
+    EXPECT_EQ(frame.boxes[0].seconds, 10);
+    EXPECT_EQ(frame.boxes[0].flags, 48u);
+    EXPECT_EQ(frame.boxes[0].icon, "zqf抱歉");
+    EXPECT_EQ(frame.boxes[1].text, " 已经离开，游戏结束。");  // seat 9 names nobody
+    EXPECT_EQ(app.IsMainWindowInTable(), 0);
 }
 
 }  // namespace

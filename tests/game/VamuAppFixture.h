@@ -31,6 +31,7 @@ public:
         seatPlayers_[2].userId = 4711;
         std::memcpy(seatPlayers_[2].name, name, std::min(std::strlen(name), sizeof seatPlayers_[2].name));
     }
+    void SetMainWindowId(uint32_t id) { mainWindow_ = id; }
     // Back to hall mode with no replay file.
     void ClearReplay()
     {
