@@ -56,14 +56,20 @@ TEST_F(GuiWait, TheHookRunsBetweenSlicesWithTheLockReleased)
     EXPECT_TRUE(lock.owns_lock());
 }
 
-TEST_F(GuiWait, ASleepCallsTheHookAtLeastOncePerSlice)
+TEST_F(GuiWait, TheHookRunsBetweenSlicesUntilTheWaitEnds)
 {
+    // The wait ends only once the hook has run three times: nothing but the slices lets it.
     int calls = 0;
     platform::InstallGuiWaitHook([&] { ++calls; });
+    std::unique_lock<std::mutex> lock(mutex_);
+    EXPECT_TRUE(platform::GuiWaitFor(condition_, lock, 60s, [&] { return calls >= 3; }));
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(lock.owns_lock());
+    lock.unlock();
+
     auto start = std::chrono::steady_clock::now();
     platform::GuiSleep(130ms);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 130ms);
-    EXPECT_GE(calls, 2);  // 130 ms is three slices of at most 50 ms
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 130ms);  // never ends early
 }
 
 TEST_F(GuiWait, OtherThreadsAndWaitsInsideTheHookWaitPlainly)
