@@ -143,7 +143,9 @@ void CanvasObject::SetPixelAlpha(int x, int y, double alpha)
     if (!Inside(x, y))
         return;
     uint32_t* p = &GetPixels()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
-    const uint32_t a = static_cast<uint32_t>(static_cast<int>(alpha * 255)) & 0xff;
+    // Held to 0..1; NaN counts as 0.
+    const double held = alpha >= 0.0 ? (alpha <= 1.0 ? alpha : 1.0) : 0.0;
+    const uint32_t a = static_cast<uint32_t>(held * 255);
     *p = (*p & 0x00ffffffu) | (a << 24);
 }
 
@@ -319,11 +321,10 @@ void CanvasObject::StretchByHotSpot(ImageFrameInfo image, bool vertical)
 {
     if (image.record == nullptr)
         return;
-    // Along the stretched axis: the object's extent, the image's and its record's frame
-    // extents, the size of the fixed ends around the hot spot.
+    // Along the stretched axis: the object's extent, the view's extent (every part comes
+    // from inside the view), the size of the fixed ends around the hot spot.
     const int h = static_cast<int>(vertical ? GetHeight() : GetWidth());
     const int c = vertical ? image.height : image.width;
-    const int d = vertical ? image.record->height : image.record->width;
     const int e = (vertical ? image.record->hotSpotY : image.record->hotSpotX) + (c + 1) / 2;
     const int origin = vertical ? image.originY : image.originX;
     auto draw = [&](int from, int rows, int at, int size) {
@@ -342,7 +343,7 @@ void CanvasObject::StretchByHotSpot(ImageFrameInfo image, bool vertical)
     };
     if (2 * e < h) {
         draw(0, e, 0, e);
-        draw(e, d - 2 * e, e, h - 2 * e);
+        draw(e, c - 2 * e, e, h - 2 * e);
         draw(c - e, e, h - e, e);
     } else {
         // Too short: the first half of the image, then its last rows right after it.

@@ -25,7 +25,7 @@ EngineObject::~EngineObject()
         links_.erase(links_.begin());
         link.child->ClearParent();
         if ((link.flags & LINK_OWNED) && IsAttached())
-            objectModule_->OnMessage(OM_REMOVE_OBJECT, MessageData(link.child), 0);
+            objectModule_->OnMessage(OM_REMOVE_OBJECT, link.child->GetId(), 0);
     }
 }
 

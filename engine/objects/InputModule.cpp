@@ -373,17 +373,21 @@ void InputModule::OnChar(uint8_t byte, uint32_t repeat, uint32_t flags)
         return;
     uint8_t first = 0;
     uint8_t second = 0;
-    if (pendingLead_ != 0) {
-        first = pendingLead_;
+    // A GBK trail byte is 0x40 to 0xFE without 0x7F; any other byte after a lead drops
+    // the lead and counts on its own.
+    const bool trail = byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+    const uint8_t lead = pendingLead_;
+    pendingLead_ = 0;
+    if (lead != 0 && trail) {
+        first = lead;
         second = byte;
-        pendingLead_ = 0;
-    } else if (byte < 32) {
+    } else if (byte < 32 || byte == 0x7F) {
         return;  // control characters reach objects only as key events
-    } else if (byte < 127) {
-        first = byte;
-    } else {
+    } else if (byte >= 0x81 && byte <= 0xFE) {
         pendingLead_ = byte;
         return;
+    } else {
+        first = byte;
     }
     state_.character[0] = first;
     state_.character[1] = second;

@@ -78,8 +78,8 @@ int32_t ObjectModule::OnMessage(uint32_t type, uintptr_t data, uint32_t extra)
 {
     switch (type) {
     case OM_REMOVE_OBJECT:
-        if (EngineObject* object = MessagePointer<EngineObject>(data))
-            RemoveObject(object->GetId());
+        // By id: a removal posted twice, or after the object went, finds nothing.
+        RemoveObject(static_cast<uint32_t>(data));
         return 0;
     case OM_DELIVER_QUEUED: {
         EngineMessage* copy = MessagePointer<EngineMessage>(data);
@@ -232,8 +232,9 @@ void ObjectModule::RemoveObject(uint32_t id)
     records_.erase(it);
     {
         ObjectLockGuard lock(objectLock_);
+        // The rectangle last drawn, whatever the object changed since without an update.
         const GeometryBlock& g = record->geometry;
-        if (g.shown && !(g.flags & OBJ_FLAG_HIDDEN) && record->object->IsVisible())
+        if (g.shown && !(g.flags & OBJ_FLAG_HIDDEN))
             AddDirtyRect(ScreenRect(g));
         RemoveFromDrawOrder(record.get());
     }

@@ -22,7 +22,7 @@
 #include <set>
 #include <vector>
 
-constexpr uint32_t OM_REMOVE_OBJECT = 1015;
+constexpr uint32_t OM_REMOVE_OBJECT = 1015; // data: the object id
 constexpr uint32_t OM_UPDATE_OBJECT = 1021;
 constexpr uint32_t OM_ADD_TIMED_EVENT = 1023;
 constexpr uint32_t OM_BEGIN_GROUP = 1024;

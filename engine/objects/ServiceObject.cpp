@@ -416,7 +416,7 @@ void ServiceObject::RemoveObject(EngineObject* object, int later)
         RemoveLater(object, nullptr);
         return;
     }
-    core->SendEngineMessage(CORVANE_MODULE_OBJECT, OM_REMOVE_OBJECT, MessageData(object), 0);
+    core->SendEngineMessage(CORVANE_MODULE_OBJECT, OM_REMOVE_OBJECT, object->GetId(), 0);
 }
 
 // ---- sounds ----

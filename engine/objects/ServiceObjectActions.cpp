@@ -317,10 +317,14 @@ int SoundStep(EngineObject*, uintptr_t* params, GameCore* core, uint32_t)
 
 // ---- removal ----
 
-int RemoveStep(EngineObject* target, uintptr_t*, GameCore* core, uint32_t)
+// The object travels by id: it may be gone (removed directly, or by an earlier removal)
+// when the step runs, and the object module then ignores the id.
+int RemoveStep(EngineObject*, uintptr_t* params, GameCore* core, uint32_t)
 {
-    if (target && core)
-        core->PostEngineMessage(CORVANE_MODULE_OBJECT, OM_REMOVE_OBJECT, MessageData(target), 0);
+    uint32_t id = 0;
+    std::memcpy(&id, params, sizeof id);
+    if (id != 0 && core)
+        core->PostEngineMessage(CORVANE_MODULE_OBJECT, OM_REMOVE_OBJECT, id, 0);
     return 1;
 }
 
@@ -548,7 +552,8 @@ uint64_t ServiceObject::RemoveLater(EngineObject* target, const EngineMessage* c
 {
     if (target == nullptr)
         return 0;
-    return PostTimedEvent(target, kMinTimedInterval, RemoveStep, nullptr, 0, completion);
+    const uint32_t id = target->GetId();
+    return PostTimedEvent(nullptr, kMinTimedInterval, RemoveStep, &id, sizeof id, completion);
 }
 
 uint64_t ServiceObject::ResizeTo(EngineObject* target, int32_t startWidth, int32_t startHeight, int32_t endWidth,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace objects_test {
 namespace {
 
@@ -190,6 +192,48 @@ TEST_F(CanvasTest, StretchByHotSpotKeepsTheEndsAndStretchesTheMiddle)
     EXPECT_EQ(d->GetPixelAlpha(0, 0), 255u);
     EXPECT_EQ(d->GetPixelAlpha(0, 7), 255u);
     EXPECT_EQ(d->GetPixelAlpha(0, 3), 0u);
+}
+
+// The middle comes from the described view only, never from the record's rows past it.
+TEST_F(CanvasTest, StretchByHotSpotTakesTheMiddleFromTheViewOnly)
+{
+    constexpr uint32_t kYellow = 0xffffff00u;
+    TestRecord tall(1, 6, {0xffff0000u, 0xff00ff00u, 0xff0000ffu, kYellow, kYellow, kYellow});
+    tall.record.hotSpotY = -1;
+    ImageFrameInfo view = tall.info;
+    view.height = 3; // red, green, blue
+    CanvasObject* c = Canvas(1, 8, kNoColour);
+    c->StretchByHotSpotV(view);
+    // GetPixel answers 0x00BBGGRR.
+    EXPECT_EQ(c->GetPixel(0, 0), 0x0000ffu);
+    for (int y = 1; y < 7; ++y)
+        EXPECT_EQ(c->GetPixel(0, y), 0x00ff00u) << y;
+    EXPECT_EQ(c->GetPixel(0, 7), 0xff0000u);
+
+    // Across: a 6 x 1 record seen as its first 3 columns.
+    TestRecord wide(6, 1, {0xffff0000u, 0xff00ff00u, 0xff0000ffu, kYellow, kYellow, kYellow});
+    wide.record.hotSpotX = -1;
+    ImageFrameInfo across = wide.info;
+    across.width = 3;
+    CanvasObject* h = Canvas(8, 1, kNoColour);
+    h->StretchByHotSpotH(across);
+    for (int x = 0; x < 8; ++x)
+        EXPECT_NE(h->GetPixel(x, 0), 0x00ffffu) << x;
+    EXPECT_EQ(h->GetPixel(3, 0), 0x00ff00u);
+}
+
+// Alpha is held to 0..1 and NaN counts as 0.
+TEST_F(CanvasTest, SetPixelAlphaHoldsAlphaToItsRange)
+{
+    CanvasObject* c = Canvas(2, 1, 0);
+    const struct {
+        double alpha;
+        uint32_t stored;
+    } cases[] = {{2.0, 255}, {1.0, 255}, {0.5, 127}, {0.0, 0}, {-0.5, 0}, {std::nan(""), 0}, {1e300, 255}};
+    for (const auto& k : cases) {
+        c->SetPixelAlpha(0, 0, k.alpha);
+        EXPECT_EQ(c->GetPixelAlpha(0, 0), k.stored) << k.alpha;
+    }
 }
 
 TEST_F(CanvasTest, RemovingACanvasHandsItsRecordToThePaintModule)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace objects_test {
 namespace {
@@ -243,6 +245,30 @@ TEST_F(InputModuleTest, CharactersAndKeys)
     EXPECT_EQ(got[0].state.character[1], 0xE3);
     EXPECT_EQ(got[1].state.character[0], 'a');
     EXPECT_EQ(got[1].state.character[1], 0);
+
+    // Only 0x81 to 0xFE lead a two-byte character: 0x7F is a control character, 0x80 and
+    // 0xFF stand alone, and a lead followed by a byte that cannot trail is dropped.
+    struct CharCase {
+        std::vector<uint8_t> bytes;
+        std::vector<std::pair<uint8_t, uint8_t>> characters;
+    } charCases[] = {
+        {{0x7F, 'a'}, {{'a', 0}}},
+        {{0x80, 'b'}, {{0x80, 0}, {'b', 0}}},
+        {{0xFF}, {{0xFF, 0}}},
+        {{0xB0, 0x7F, 'c'}, {{'c', 0}}},
+        {{0xB0, 0x20}, {{' ', 0}}},
+        {{0xB0, 0x40}, {{0xB0, 0x40}}},
+    };
+    for (const CharCase& c : charCases) {
+        for (uint8_t byte : c.bytes)
+            input->OnChar(byte, 1, 0);
+        got = Take();
+        ASSERT_EQ(Count(got, a, EV_CHAR), static_cast<int>(c.characters.size())) << int(c.bytes[0]);
+        for (size_t i = 0; i < c.characters.size(); ++i) {
+            EXPECT_EQ(got[i].state.character[0], c.characters[i].first) << int(c.bytes[0]);
+            EXPECT_EQ(got[i].state.character[1], c.characters[i].second) << int(c.bytes[0]);
+        }
+    }
 
     input->OnKeyDown(0x41, 1, 0x1E);
     input->OnKeyUp(0x41, 1, 0xC01E);

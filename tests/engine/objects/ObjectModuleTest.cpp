@@ -231,6 +231,23 @@ TEST_F(SceneTest, RemovingAShownObjectRedrawsItsArea)
     module->RemoveObject(id);  // gone already: ignored
 }
 
+// The removal repaints the stored rectangle: the one last drawn, also when the object was
+// since moved or flagged hidden without an update.
+TEST_F(SceneTest, RemovingRedrawsTheRectangleLastDrawn)
+{
+    ProbeObject* moved = Add(20, 20, 10, 10);
+    ProbeObject* hidden = Add(100, 100, 10, 10);
+    Frame();
+    lists.clear();
+    moved->SetPosition(300, 300);
+    hidden->AddFlags(OBJ_FLAG_HIDDEN);
+    module->RemoveObject(moved->GetId());
+    module->RemoveObject(hidden->GetId());
+    Frame();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].rectangles, (Rects{{15, 15, 25, 25}, {95, 95, 105, 105}}));
+}
+
 TEST_F(SceneTest, FindByNameIsCaseSensitiveAndFocusGoesUp)
 {
     ProbeObject* parent = Add(0, 0, 1, 1);

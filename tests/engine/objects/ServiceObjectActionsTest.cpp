@@ -353,6 +353,28 @@ TEST_F(ServiceActionsTest, ShowLaterRemoveLaterAndPlaySoundLaterActAtTheNextFram
     EXPECT_EQ(objects->FindById(id), nullptr);
 }
 
+// Removals travel by id: two later removals of one object, or one and a direct removal,
+// remove it once and leave nothing behind that points at it.
+TEST_F(ServiceActionsTest, RepeatedRemovalsOfOneObjectRemoveItOnce)
+{
+    const uint32_t id = target->GetId();
+    actor->RemoveLater(target, nullptr);
+    actor->RemoveLater(target, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(objects->FindById(id), nullptr);
+
+    EngineObject* other = objects->CreateObject(nullptr);
+    const uint32_t otherId = other->GetId();
+    actor->RemoveObject(other, 1);
+    actor->RemoveLater(other, nullptr);
+    actor->RemoveObject(other, 0); // gone before the later removals are even queued
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(objects->FindById(otherId), nullptr);
+}
+
 int called = 0;
 char calledWith[16];
 void Record(void* data)
