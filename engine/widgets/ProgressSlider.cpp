@@ -169,11 +169,13 @@ void ProgressSlider::SetDraggable(int draggable)
     if (draggable) {
         thumb_->Listen(EV_LDRAG, id, kThumbDragged, 0, 0);
         thumb_->Listen(EV_CLICK, id, kThumbClicked, 0, 0);
+        thumb_->Listen(EV_LBUTTON_UP, id, kThumbReleased, 0, 0);
         fill_->Listen(EV_LBUTTON_DOWN, id, kBarPressed, 0, 0);
         body->Listen(EV_LBUTTON_DOWN, id, kBarPressed, 0, 0);
     } else {
         thumb_->RemoveListener(EV_LDRAG);
         thumb_->RemoveListener(EV_CLICK);
+        thumb_->RemoveListener(EV_LBUTTON_UP);
         fill_->RemoveListener(EV_LBUTTON_DOWN);
         body->RemoveListener(EV_LBUTTON_DOWN);
     }
@@ -211,7 +213,18 @@ int ProgressSlider::OnMessage(EngineMessage& message)
         SendMessage(EngineMessage(target_, EV_SCROLL_CHANGED, MessageData(report), 0));
         return 1;
     }
+    case kThumbReleased:
+        // Any release ends a drag, also one past either end of the bar.
+        upEndedDrag_ = dragging_ != 0;
+        dragging_ = 0;
+        if (upEndedDrag_)
+            NotifyReleased();
+        return 1;
     case kThumbClicked:
+        if (upEndedDrag_) {
+            upEndedDrag_ = false;
+            return 1;
+        }
         dragging_ = 0;
         NotifyReleased();
         return 1;

@@ -20,6 +20,9 @@ public:
     static constexpr uint32_t kAnimationStep = 80000002;
     static constexpr uint32_t kThumbClicked = 80000003;
     static constexpr uint32_t kBarPressed = 80000004;
+    // The left button came up with the thumb hovered: wherever the pointer is then, as
+    // the hover stays on the thumb while the button is held.
+    static constexpr uint32_t kThumbReleased = 80000005;
 
     ProgressSlider() = default;
     ~ProgressSlider() override = default;
@@ -62,6 +65,7 @@ private:
     uint64_t animationSerial_ = 0;
     uint32_t target_ = 0;
     uint32_t dragging_ = 0;
+    bool upEndedDrag_ = false; // the click that follows such a release reports nothing more
     double value_ = 0;
     double animationTarget_ = 0;
     double animationStep_ = 0.01;

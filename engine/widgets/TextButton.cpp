@@ -107,8 +107,10 @@ void TextButton::OnPress()
 void TextButton::OnClick()
 {
     SetState(kHover);
-    if (clickMessage_.code != 0)
-        SendMessage(clickMessage_);
+    // A copy: the receiver may remove the button, and the message with it.
+    EngineMessage message = clickMessage_;
+    if (message.code != 0)
+        SendMessage(message);
 }
 
 void TextButton::DrawCaption()

@@ -131,6 +131,36 @@ TEST_F(ProgressSliderTest, DraggingStopsAtTheEndsAndHoldsTheValueUntilTheClick)
     EXPECT_EQ(slider->GetValue(), 0.7);
 }
 
+// The button may come up anywhere: the release ends the drag and reports once, also
+// when the click on the thumb follows it.
+TEST_F(ProgressSliderTest, AnyReleaseEndsTheDrag)
+{
+    ProgressSlider* slider = NewSlider(0.5, true);
+    slider->SetDraggable(1);
+    ASSERT_NE(slider->GetThumb()->FindListener(EV_LBUTTON_UP), nullptr);
+    EXPECT_EQ(slider->GetThumb()->FindListener(EV_LBUTTON_UP)->code, ProgressSlider::kThumbReleased);
+    InputMotion motion{0, 0, 500, 0};
+    EngineMessage drag = Pointer(ProgressSlider::kThumbDragged, motion);
+    slider->OnMessage(drag);
+    ASSERT_TRUE(slider->IsDragging());
+    EngineMessage up(0, ProgressSlider::kThumbReleased, 0, 0);
+    slider->OnMessage(up); // released past the right end
+    EXPECT_FALSE(slider->IsDragging());
+    EXPECT_EQ(releases, (std::vector<double>{1.0}));
+    slider->SetValue(0.3);
+    EXPECT_EQ(slider->GetValue(), 0.3);
+
+    EngineMessage again = Pointer(ProgressSlider::kThumbDragged, motion);
+    slider->OnMessage(again);
+    slider->OnMessage(up); // released over the thumb: the click follows
+    EngineMessage click(0, ProgressSlider::kThumbClicked, 0, 0);
+    slider->OnMessage(click);
+    EXPECT_EQ(releases, (std::vector<double>{1.0, 1.0}));
+    slider->OnMessage(up); // a plain press and release on the thumb reports through the click
+    slider->OnMessage(click);
+    EXPECT_EQ(releases.size(), 3u);
+}
+
 TEST_F(ProgressSliderTest, PressingTheBarJumpsThere)
 {
     ProgressSlider* slider = NewSlider(0.0, true);

@@ -76,6 +76,30 @@ TEST_F(TextButtonTest, FacesFollowTheCursorAndAClickSendsTheMessage)
     EXPECT_EQ(Pixel(b, 0, 0), 0x000000u);
 }
 
+// The click goes out as a copy: a receiver that removes the button still reads the
+// message it was handed.
+TEST_F(TextButtonTest, AReceiverMayRemoveTheButtonItWasClickedBy)
+{
+    click.receiver = actor->GetId();
+    for (bool menuItem : {false, true}) {
+        TextButton* b = menuItem ? NewButton<MenuItem>(&click) : NewButton(&click);
+        uintptr_t seen = 0;
+        actor->onMessage = [&](EngineMessage& m) {
+            if (m.code != kClickCode || b == nullptr)
+                return;
+            actor->RemoveObject(b, 0);
+            b = nullptr;
+            seen = m.param;
+        };
+        Move(22, 22);
+        Press(22, 22);
+        Release(22, 22);
+        EXPECT_EQ(b, nullptr) << menuItem;
+        EXPECT_EQ(seen, 7u) << menuItem;
+        actor->onMessage = nullptr;
+    }
+}
+
 TEST_F(TextButtonTest, WithoutAClickMessageClicksOnlyRepaint)
 {
     TextButton* b = NewButton(nullptr);
