@@ -7,6 +7,8 @@
 
 EventQueueObject::~EventQueueObject()
 {
+    if (hasInFlight_)
+        FreeData(inFlight_);
     for (const EngineMessage& message : queue_)
         FreeData(message);
     queue_.clear();
@@ -61,9 +63,31 @@ bool EventQueueObject::Dispatch(const EngineMessage& message)
     // A message that cannot reach its receiver would never be acknowledged and its copy
     // would never be freed: drop it here and let the queue move on.
     if (module == nullptr || message.code == 0 || module->FindById(message.receiver) == nullptr ||
-        PostMessage(message) == 0) {
+        PostMessage(EngineMessage(GetId(), kDeliver, 0, 0)) == 0) {
         FreeData(message);
         return false;
     }
+    inFlight_ = message;
+    hasInFlight_ = true;
     return true;
+}
+
+int EventQueueObject::OnMessage(EngineMessage& message)
+{
+    if (message.code != kDeliver)
+        return Widget::OnMessage(message);
+    if (!hasInFlight_)
+        return 1;
+    EngineMessage delivered = inFlight_;
+    hasInFlight_ = false;
+    ObjectModule* module = GetObjectModuleRef();
+    EngineObject* receiver = module ? module->FindById(delivered.receiver) : nullptr;
+    if (receiver == nullptr) {
+        FreeData(delivered);
+        Next();
+        return 1;
+    }
+    // The receiver may call Next (or remove the queue) while it handles the message.
+    SendMessage(delivered);
+    return 1;
 }

@@ -4,7 +4,10 @@
 //
 // A message that came through the queue carries a heap copy of the caller's block in
 // `param` (0 when the block was empty) and its length in bytes in `data`. The receiver owns
-// the copy and frees it with EventQueueObject::FreeData.
+// the copy and frees it with EventQueueObject::FreeData. The message is sent to the
+// receiver in the frame after it is posted, when the queue's delivery step runs; a
+// receiver that has gone by then costs nothing: the copy is freed and the next message
+// goes out.
 
 #include "engine/objects/Widget.h"
 
@@ -26,14 +29,22 @@ public:
 
     // Frees the data copy of a message that came through a queue.
     static void FreeData(const EngineMessage& message);
+    // The queue's own delivery step (private code).
+    int OnMessage(EngineMessage& message) override;
+    static constexpr uint32_t kDeliver = 80000201;
 
     bool IsBusy() const { return busy_; }
     size_t GetQueuedCount() const { return queue_.size(); }
 
 private:
-    // Posts the message; a receiver that does not exist gets nothing and the copy is freed.
+    // Holds the message and posts the queue its delivery step; a receiver that does not
+    // exist gets nothing and the copy is freed.
     bool Dispatch(const EngineMessage& message);
 
     std::deque<EngineMessage> queue_;
+    // The message on its way: handed over at the delivery step, or freed there (and the
+    // queue moves on) when its receiver has gone meanwhile, or freed with the queue.
+    EngineMessage inFlight_{};
+    bool hasInFlight_ = false;
     bool busy_ = false;
 };

@@ -115,6 +115,34 @@ TEST_F(EventQueueObjectTest, MissingReceiverDoesNotStopTheQueue)
     EXPECT_EQ(got[1].bytes, "b");
 }
 
+// A receiver that goes between the post and the delivery: its copy is freed (the leak
+// checker sees it go) and the queue goes on with the next message.
+TEST_F(EventQueueObjectTest, AReceiverGoneAtDeliveryDoesNotStopTheQueue)
+{
+    ProbeObject* leaving = Add(20, 0, 10, 10);
+    std::vector<char> block(32, 'z');
+    queue->Post(leaving->GetId(), kNotice, block.data(), block.size());
+    queue->Post(receiver->GetId(), kNotice + 1, "after", 5);
+    EXPECT_TRUE(queue->IsBusy());
+    module->RemoveObject(leaving->GetId());
+    Frame();
+    Frame();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].code, kNotice + 1);
+    EXPECT_EQ(got[0].bytes, "after");
+    EXPECT_TRUE(queue->IsBusy()); // waiting for the receiver's Next
+}
+
+// Removed with a message on its way, the queue frees that copy too.
+TEST_F(EventQueueObjectTest, RemovingTheQueueFreesTheMessageOnItsWay)
+{
+    std::vector<char> block(24, 'w');
+    queue->Post(receiver->GetId(), kNotice, block.data(), block.size());
+    module->RemoveObject(queue->GetId());
+    Frame();
+    EXPECT_TRUE(got.empty());
+}
+
 TEST_F(EventQueueObjectTest, RemovingTheQueueFreesQueuedCopies)
 {
     queue->SetBusy();
