@@ -12,6 +12,13 @@ constexpr double kItemDepthStep = 0.01;
 
 }  // namespace
 
+PopupMenu::~PopupMenu()
+{
+    // The items go after the menu (they are its owned children): they must not reach back.
+    for (MenuItem* item = first_; item; item = item->GetNext())
+        item->SetMenu(nullptr);
+}
+
 void PopupMenu::Create(int width, int itemHeight, int fontSize, uint32_t background)
 {
     width_ = width;
@@ -36,7 +43,8 @@ MenuItem* PopupMenu::AddItem(const char* text, const EngineMessage& click, uint3
     item->Create(text, width_, itemHeight_, fontSize_, kItemBackground, kItemBorder, &click);
     item->SetDepth(GetDepth() + kItemDepthStep);
     item->SetTextColour(textColour);
-    AddChild(item, kMenuItemLinks);
+    AddChild(item, kMenuItemLinks | LINK_OWNED);
+    item->SetMenu(this);
 
     if (first_ == nullptr) {
         first_ = item;
@@ -119,12 +127,14 @@ bool PopupMenu::UnlinkItem(MenuItem* item)
     if (first_ == item) {
         first_ = item->GetNext();
         item->SetNext(nullptr);
+        item->SetMenu(nullptr);
         return true;
     }
     for (MenuItem* before = first_; before; before = before->GetNext()) {
         if (before->GetNext() == item) {
             before->SetNext(item->GetNext());
             item->SetNext(nullptr);
+            item->SetMenu(nullptr);
             return true;
         }
     }

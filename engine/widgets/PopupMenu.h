@@ -2,7 +2,8 @@
 // A context menu: a bordered box canvas holding a vertical chain of menu items, one item
 // height apart. Each item sends its own click message; the menu lays the items out,
 // finds them, enables or disables them and hides itself when it loses the keyboard
-// focus. The items move, show and hide with the menu but are not owned by it.
+// focus. The menu owns its items: they move, show and hide with it and go when it goes;
+// an item removed on its own leaves the chain.
 
 #include "engine/widgets/TextButton.h"
 
@@ -17,7 +18,7 @@ static_assert(kMenuItemLinks == 0x198020);
 class PopupMenu : public Widget {
 public:
     PopupMenu() = default;
-    ~PopupMenu() override = default;
+    ~PopupMenu() override;
 
     virtual void Create(int width, int itemHeight, int fontSize, uint32_t background);
     // Appends an item painted in the text colour; null when it could not be made.
@@ -29,6 +30,8 @@ public:
     virtual MenuItem* GetItem(int index);
     // The first item whose caption equals the text byte for byte.
     virtual MenuItem* FindItem(const char* text);
+    // Called by an item as it goes.
+    void ForgetItem(MenuItem* item) { UnlinkItem(item); }
 
     int GetItemWidth() const { return width_; }
     int GetItemHeight() const { return itemHeight_; }

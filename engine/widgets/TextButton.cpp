@@ -2,6 +2,7 @@
 
 #include "engine/objects/CanvasObject.h"
 #include "engine/objects/InputModule.h"
+#include "engine/widgets/PopupMenu.h"
 
 namespace {
 
@@ -203,6 +204,12 @@ constexpr double kHighlightWeight = 0.2;
 constexpr double kDisabledAlpha = 0.3;
 
 }  // namespace
+
+MenuItem::~MenuItem()
+{
+    if (menu_)
+        menu_->ForgetItem(this);
+}
 
 void MenuItem::SetState(int state)
 {

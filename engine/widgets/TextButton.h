@@ -64,16 +64,22 @@ private:
     int handOnHover_ = 0;
 };
 
+class PopupMenu;
+
 class MenuItem : public TextButton {
 public:
     MenuItem() = default;
-    ~MenuItem() override = default;
+    // An item removed on its own leaves its menu's chain.
+    ~MenuItem() override;
 
     void SetState(int state) override;
 
     MenuItem* GetNext() const { return next_; }
     void SetNext(MenuItem* next) { next_ = next; }
+    // The menu whose chain holds the item; null outside one.
+    void SetMenu(PopupMenu* menu) { menu_ = menu; }
 
 private:
     MenuItem* next_ = nullptr;
+    PopupMenu* menu_ = nullptr;
 };

@@ -54,7 +54,7 @@ TEST_F(PopupMenuTest, ItemsAreStackedInsideTheMarginsOfTheBox)
     EXPECT_EQ(box->GetSurfaceHeight(), 64);
 }
 
-TEST_F(PopupMenuTest, ItemsMoveAndHideWithTheMenuButAreNotOwned)
+TEST_F(PopupMenuTest, ItemsMoveHideAndGoWithTheMenu)
 {
     PopupMenu* menu = NewMenu();
     MenuItem* item = menu->AddItem("Open", To(kOpen), 0);
@@ -67,7 +67,28 @@ TEST_F(PopupMenuTest, ItemsMoveAndHideWithTheMenuButAreNotOwned)
     EXPECT_EQ(item->IsShown(), 1);
     const uint32_t itemId = item->GetId();
     actor->RemoveObject(menu, 0);
-    EXPECT_NE(actor->FindObjectById(itemId), nullptr);
+    EXPECT_EQ(actor->FindObjectById(itemId), nullptr); // owned by the menu
+}
+
+// An item removed on its own leaves the chain: look-ups and the layout skip it.
+TEST_F(PopupMenuTest, AnItemRemovedOnItsOwnLeavesTheMenu)
+{
+    PopupMenu* menu = NewMenu();
+    menu->AddItem("Open", To(kOpen), 0);
+    MenuItem* middle = menu->AddItem("Close", To(kClose), 0);
+    MenuItem* last = menu->AddItem("Quit", To(kClose), 0);
+    actor->RemoveObject(middle, 0);
+    EXPECT_EQ(menu->FindItem("Close"), nullptr);
+    EXPECT_EQ(menu->FindItem("Quit"), last);
+    EXPECT_EQ(menu->GetItem(1), last);
+    EXPECT_EQ(menu->GetItem(2), nullptr);
+    menu->Layout();
+    EXPECT_EQ(menu->GetHeight(), 44.0);
+    actor->RemoveObject(menu->GetItem(0), 0);
+    EXPECT_EQ(menu->GetItem(0), last);
+    const uint32_t lastId = last->GetId();
+    actor->RemoveObject(menu, 0);
+    EXPECT_EQ(actor->FindObjectById(lastId), nullptr);
 }
 
 TEST_F(PopupMenuTest, WithoutItemsTheMenuHidesAndKeepsItsBox)
