@@ -28,6 +28,17 @@ size_t EngineModule::PostEngineMessage(uint32_t target, uint32_t type, uintptr_t
     return core_ ? core_->PostEngineMessage(target, type, data, extra) : 0;
 }
 
+size_t EngineModule::PostOwnedMessage(uint32_t target, uint32_t type, uintptr_t data, uint32_t extra,
+                                      MessageRelease release)
+{
+    ModuleMessage message{target, type, data, extra, release, this};
+    if (core_ == nullptr) {
+        ReleaseMessage(message);
+        return 0;
+    }
+    return core_->PostModuleMessage(message);
+}
+
 void EngineModule::SetFaultTrap(bool on)
 {
     if (on)
@@ -53,7 +64,7 @@ void EngineModule::PullMessages(std::list<ModuleMessage>& queued)
 {
     if (ring_.GetSize() > GetMaxQueue()) {
         SendEngineMessage(CORVANE_MODULE_NOTICE, CORVANE_NOTICE_QUEUE_OVERFLOW, GetId(), 0);
-        ring_.Clear();
+        ring_.Clear(); // what the dropped messages own is released
     }
     ring_.MoveMatching(GetId(), queued);
 }
@@ -61,7 +72,9 @@ void EngineModule::PullMessages(std::list<ModuleMessage>& queued)
 void EngineModule::DispatchQueuedMessages()
 {
     ModuleMessage message;
-    while (ring_.Pop(message))
+    while (ring_.Pop(message)) {
         OnMessage(message.type, message.data, message.extra);
+        ReleaseMessage(message);
+    }
     ring_.Clear();
 }

@@ -42,6 +42,9 @@ public:
     EngineModule* FindModule(uint32_t id) const;
     int SendEngineMessage(uint32_t target, uint32_t type, uintptr_t data, uint32_t extra);
     size_t PostEngineMessage(uint32_t target, uint32_t type, uintptr_t data, uint32_t extra);
+    // A message whose data this module owns: `release` gets it back after delivery or drop.
+    size_t PostOwnedMessage(uint32_t target, uint32_t type, uintptr_t data, uint32_t extra,
+                            MessageRelease release);
 
     void Activate() { flags_ |= MODULE_FLAG_ACTIVE; }
     void Deactivate() { flags_ &= ~MODULE_FLAG_ACTIVE; }
@@ -64,7 +67,8 @@ public:
     // Clears an overlong ring (with notice 1005), then moves the module's queued messages
     // into its ring.
     void PullMessages(std::list<ModuleMessage>& queued);
-    // Passes every message of the ring to OnMessage, then clears the ring.
+    // Passes every message of the ring to OnMessage and releases what it owns, then
+    // clears the ring.
     void DispatchQueuedMessages();
     MessageRing& GetRing() { return ring_; }
 

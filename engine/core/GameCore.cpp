@@ -12,10 +12,13 @@ GameCore::GameCore(std::unique_ptr<EngineClock> clock) : clock_(std::move(clock)
 GameCore::~GameCore()
 {
     UnloadAllModules();
-    // Modules offered by a load command that never ran are still ours.
-    for (const ModuleMessage& m : queued_)
+    // Modules offered by a load command that never ran are still ours; what the other
+    // messages own goes back to its senders (every module's have gone with it).
+    for (ModuleMessage& m : queued_) {
         if (m.target == 0 && m.type == CORVANE_CMD_LOAD_MODULE)
             delete MessagePointer<EngineModule>(m.data);
+        ReleaseMessage(m);
+    }
 }
 
 int32_t GameCore::LoadModule(std::unique_ptr<EngineModule> module, int activate, int trapFaults)
@@ -46,6 +49,9 @@ int32_t GameCore::LoadModule(std::unique_ptr<EngineModule> module, int activate,
 void GameCore::DestroyModule(std::unique_ptr<EngineModule> module)
 {
     if (module->DropReference() == 0) {
+        // Messages still on their way carry data from the module's own stores.
+        ReleaseMessagesOwnedBy(module.get());
+        module->GetRing().RemoveOwnedBy(module.get());
         module->Release();
         module.reset();
     } else {
@@ -115,9 +121,34 @@ size_t GameCore::PostEngineMessage(uint32_t target, uint32_t type, uintptr_t dat
     return queued_.size();
 }
 
+size_t GameCore::PostModuleMessage(const ModuleMessage& message)
+{
+    queued_.push_back(message);
+    return queued_.size();
+}
+
+size_t GameCore::ReleaseMessagesOwnedBy(const void* owner)
+{
+    size_t dropped = queued_.remove_if([&](ModuleMessage& m) {
+        if (m.release == nullptr || m.owner != owner)
+            return false;
+        ReleaseMessage(m);
+        return true;
+    });
+    for (ModuleNode& node : modules_)
+        if (node.module)
+            dropped += node.module->GetRing().RemoveOwnedBy(owner);
+    return dropped;
+}
+
 size_t GameCore::DropQueuedMessages(uint32_t target, uint32_t type)
 {
-    size_t dropped = queued_.remove_if([&](const ModuleMessage& m) { return m.target == target && m.type == type; });
+    size_t dropped = queued_.remove_if([&](ModuleMessage& m) {
+        if (m.target != target || m.type != type)
+            return false;
+        ReleaseMessage(m);
+        return true;
+    });
     for (ModuleNode& node : modules_)
         if (node.module && node.module->GetId() == target)
             dropped += node.module->GetRing().RemoveType(type);

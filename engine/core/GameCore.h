@@ -38,11 +38,15 @@ public:
     // Queued for the target's next turn (target 0: the end of the frame); answers the
     // queue's new length.
     size_t PostEngineMessage(uint32_t target, uint32_t type, uintptr_t data, uint32_t extra);
+    // Queues a whole message, its release and owner included.
+    size_t PostModuleMessage(const ModuleMessage& message);
     void HandleCoreMessage(uint32_t type, uintptr_t data, uint32_t extra);
     // Drops the queued messages of the type for the target, from the core's queue and
-    // from the target's own ring: for a sender whose message data is about to go away.
-    // Answers how many were dropped.
+    // from the target's own ring, releasing what they own. Answers how many were dropped.
     size_t DropQueuedMessages(uint32_t target, uint32_t type);
+    // Drops every queued message (core queue and every ring) whose data the owner gave,
+    // releasing it: done for a module before it is destroyed. Answers how many.
+    size_t ReleaseMessagesOwnedBy(const void* owner);
 
     // One engine frame, under the frame lock.
     void Update();

@@ -8,6 +8,11 @@ constexpr uint32_t kInitialCapacity = 16;
 
 MessageRing::MessageRing() : storage_(kInitialCapacity, ModuleMessage{}) {}
 
+MessageRing::~MessageRing()
+{
+    Clear();
+}
+
 void MessageRing::Push(const ModuleMessage& message)
 {
     if (count_ + 1 >= GetCapacity())
@@ -29,6 +34,9 @@ bool MessageRing::Pop(ModuleMessage& out)
 
 void MessageRing::Clear()
 {
+    ModuleMessage message;
+    while (Pop(message))
+        ReleaseMessage(message);
     head_ = tail_ = count_ = 0;
 }
 
@@ -50,10 +58,28 @@ uint32_t MessageRing::RemoveType(uint32_t type)
     uint32_t removed = 0;
     ModuleMessage message;
     for (uint32_t i = 0; i < count && Pop(message); ++i) {
-        if (message.type == type)
+        if (message.type == type) {
+            ReleaseMessage(message);
             ++removed;
-        else
+        } else {
             Push(message);
+        }
+    }
+    return removed;
+}
+
+uint32_t MessageRing::RemoveOwnedBy(const void* owner)
+{
+    const uint32_t count = count_;
+    uint32_t removed = 0;
+    ModuleMessage message;
+    for (uint32_t i = 0; i < count && Pop(message); ++i) {
+        if (message.release && message.owner == owner) {
+            ReleaseMessage(message);
+            ++removed;
+        } else {
+            Push(message);
+        }
     }
     return removed;
 }

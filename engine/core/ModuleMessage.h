@@ -4,12 +4,29 @@
 
 #include <cstdint>
 
+struct ModuleMessage;
+// Frees what a message's data owns. It runs exactly once: after the receiver's
+// OnMessage, or when the message is dropped undelivered (a queue cleared on overflow, a
+// sender unloaded with its messages still queued, the core going away).
+using MessageRelease = void (*)(const ModuleMessage& message);
+
 struct ModuleMessage {
     uint32_t target;  // receiving module id; 0 = the core itself
     uint32_t type;    // the receiver's vocabulary
     uintptr_t data;   // integer or pointer, by type
     uint32_t extra;   // integer, by type (0 in most messages)
+    MessageRelease release = nullptr;  // null: the data owns nothing the message must free
+    void* owner = nullptr;             // the sender whose store `release` returns the data to
 };
+
+// Runs the message's release, once.
+inline void ReleaseMessage(ModuleMessage& message)
+{
+    if (MessageRelease release = message.release) {
+        message.release = nullptr;
+        release(message);
+    }
+}
 
 // A pointer as message data.
 inline uintptr_t MessageData(const void* pointer)

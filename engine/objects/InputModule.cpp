@@ -32,9 +32,10 @@ int InputModule::Init()
 
 void InputModule::Release()
 {
-    // Event records still on their way point into the pools freed below.
+    // Event records still on their way point into the pools freed below: they come back
+    // first (the core does so too before it destroys a module).
     if (GameCore* core = GetCore())
-        core->DropQueuedMessages(CORVANE_MODULE_OBJECT, OM_INPUT_EVENT);
+        core->ReleaseMessagesOwnedBy(this);
     statePool_.Reset();
     statePool_.FreeAll();
     recordPool_.Reset();
@@ -89,7 +90,7 @@ int InputModule::RaiseEvent(uint32_t code, uint32_t id)
         if (piece == nullptr)
             return 0;
         EngineMessage* record = new (piece) EngineMessage(id, code, 0, 0);
-        PostEngineMessage(CORVANE_MODULE_OBJECT, OM_INPUT_EVENT, MessageData(record), 0);
+        PostOwnedMessage(CORVANE_MODULE_OBJECT, OM_INPUT_EVENT, MessageData(record), 0, &ReleaseEventRecord);
         return 1;
     }
     int posted = 0;
@@ -108,7 +109,7 @@ int InputModule::RaiseEvent(uint32_t code, uint32_t id)
             record->data = MessageData(copy);
         else
             statePool_.Free(copy);
-        PostEngineMessage(CORVANE_MODULE_OBJECT, OM_INPUT_EVENT, MessageData(record), 0);
+        PostOwnedMessage(CORVANE_MODULE_OBJECT, OM_INPUT_EVENT, MessageData(record), 0, &ReleaseEventRecord);
         posted = 1;
     }
     return posted;
@@ -118,6 +119,12 @@ void InputModule::RaiseToSinkAnd(uint32_t code, uint32_t other)
 {
     RaiseEvent(code, sink_);
     RaiseEvent(code, other);
+}
+
+void InputModule::ReleaseEventRecord(const ModuleMessage& message)
+{
+    if (auto* input = static_cast<InputModule*>(message.owner))
+        input->FreeEventRecord(MessagePointer<EngineMessage>(message.data));
 }
 
 void InputModule::FreeEventRecord(EngineMessage* record)

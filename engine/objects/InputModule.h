@@ -7,7 +7,10 @@
 //
 // Events go to an object's listeners only: each listener's engine message is posted to
 // the object module with a copy of the InputState as its data. Records and copies come
-// from two pools and come back with message 1044 once delivered.
+// from two pools; each posted record carries its release (ModuleMessage::release), which
+// returns it to the pools once the object module has delivered it, or when the message
+// is dropped (a full queue, this module unloaded). Message 1044 still frees a record
+// handed back by hand.
 
 #include "engine/core/EngineModule.h"
 #include "engine/core/EngineMessage.h"
@@ -95,6 +98,8 @@ public:
     // Stores the point (view origin subtracted), its movement and restarts the rest timer.
     virtual void CursorToScene(int32_t x, int32_t y);
     virtual void FreeEventRecord(EngineMessage* record);
+    // The release of a posted event record: back to the pools of the module that made it.
+    static void ReleaseEventRecord(const ModuleMessage& message);
     // Replays a mouse move at the last cursor position.
     virtual void RefreshHover();
     virtual void DropHover();

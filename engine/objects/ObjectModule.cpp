@@ -112,10 +112,8 @@ int32_t ObjectModule::OnMessage(uint32_t type, uintptr_t data, uint32_t extra)
     case OM_INPUT_EVENT:
         if (data == 0)
             return 0;
+        // The record belongs to its sender: the message's release returns it.
         DeliverMessage(*MessagePointer<EngineMessage>(data));
-        // The record belongs to the input module's pool; it frees it.
-        if (FindModule(CORVANE_MODULE_INPUT))
-            PostEngineMessage(CORVANE_MODULE_INPUT, CORVANE_MSG_INPUT_FREE_EVENT, data, 0);
         return 0;
     case OM_UPDATE_OBJECT:
         UpdateObject(MessagePointer<EngineObject>(data));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using testing_support::ScriptedModule;
@@ -89,6 +91,62 @@ TEST(EngineModule, OverlongRingIsDroppedWithANotice)
     EXPECT_EQ(input->messages[0].type, 1045u);
     EXPECT_EQ(input->messages[1].type, 1046u);
     EXPECT_EQ(input->GetRing().GetSize(), 0u);
+}
+
+// Whatever happens to a message that owns its data, the data comes back once: delivered,
+// dropped by an overlong ring, or still queued when its sender is unloaded.
+TEST(EngineModule, OwnedMessagesAreReleasedOnceWhateverBecomesOfThem)
+{
+    static int released = 0;
+    static int releasedTwice = 0;
+    released = releasedTwice = 0;
+    const MessageRelease count = [](const ModuleMessage& m) {
+        int* marks = MessagePointer<int>(m.data);
+        releasedTwice += (*marks)++ > 0;
+        ++released;
+    };
+    platform::FakeClock clock;
+    GameCore core(clock);
+    auto receiverOwned = std::make_unique<ScriptedModule>(CORVANE_MODULE_OBJECT);
+    ScriptedModule* receiver = receiverOwned.get();
+    receiver->maxQueue = 8;
+    core.LoadModule(std::move(receiverOwned), 1, 1);
+    core.LoadModule(std::make_unique<ScriptedModule>(CORVANE_MODULE_NOTICE), 1, 1);
+    auto senderOwned = std::make_unique<ScriptedModule>(CORVANE_MODULE_INPUT);
+    ScriptedModule* sender = senderOwned.get();
+    core.LoadModule(std::move(senderOwned), 1, 1);
+
+    std::vector<int> marks(40, 0);
+    // Delivered: released after the receiver's OnMessage.
+    sender->PostOwnedMessage(CORVANE_MODULE_OBJECT, 1, MessageData(&marks[0]), 0, count);
+    clock.AdvanceMilliseconds(20);
+    core.Update();
+    EXPECT_EQ(receiver->messages.size(), 1u);
+    EXPECT_EQ(released, 1);
+    // Dropped with an overlong ring: more than 8 wait while the receiver does not dispatch.
+    receiver->dispatchOnUpdate = false;
+    for (int i = 1; i < 11; ++i)
+        sender->PostOwnedMessage(CORVANE_MODULE_OBJECT, 2, MessageData(&marks[i]), 0, count);
+    clock.AdvanceMilliseconds(20);
+    core.Update(); // pulled: 10 in the ring
+    clock.AdvanceMilliseconds(20);
+    core.Update(); // overlong: cleared
+    EXPECT_EQ(released, 11);
+    // Still queued when the sender goes: in the core's queue and in the receiver's ring.
+    sender->PostOwnedMessage(CORVANE_MODULE_OBJECT, 3, MessageData(&marks[11]), 0, count);
+    clock.AdvanceMilliseconds(20);
+    core.Update();
+    sender->PostOwnedMessage(CORVANE_MODULE_OBJECT, 3, MessageData(&marks[12]), 0, count);
+    ASSERT_EQ(core.UnloadModule(CORVANE_MODULE_INPUT), CORVANE_RETURN_OK);
+    EXPECT_EQ(released, 13);
+    // A message without an owner module goes back when the core goes.
+    {
+        GameCore other(clock);
+        ModuleMessage loose{CORVANE_MODULE_OBJECT, 4, MessageData(&marks[13]), 0, count, nullptr};
+        other.PostModuleMessage(loose);
+    }
+    EXPECT_EQ(released, 14);
+    EXPECT_EQ(releasedTwice, 0);
 }
 
 TEST(EngineModule, InactiveModuleStillPullsItsMessages)

@@ -132,6 +132,20 @@ TEST_F(InputModuleTest, UnloadingDropsTheEventRecordsStillOnTheirWay)
     }
 }
 
+// However many events one frame raises, every record and copy returns to the pools.
+TEST_F(InputModuleTest, EveryRecordReturnsHoweverManyArriveInOneFrame)
+{
+    input->OnMouseMove(100, 100, 0);
+    Take();
+    for (int i = 0; i < 1500; ++i)
+        input->OnMouseMove(100 + i % 2, 100, 0);
+    EXPECT_GT(input->GetRecordsInUse(), 1500u);
+    std::vector<Event> got = Take();
+    EXPECT_GE(Count(got, a, EV_MOUSE_MOVE), 1500);
+    Wait(200);
+    EXPECT_EQ(input->GetRecordsInUse(), 0u);
+}
+
 TEST_F(InputModuleTest, HoverMovesBetweenObjectsUnlessAButtonIsHeld)
 {
     input->OnMouseMove(100, 100, 0);

@@ -83,9 +83,9 @@ TEST_F(SceneTest, DeliverAndFreeAndInputEventRecords)
     EXPECT_EQ(o->received[1].code, 80000011u);
     EXPECT_EQ(o->received[2].code, EV_CLICK);
     EXPECT_EQ(released, 1);
-    ASSERT_EQ(inputModule->messages.size(), 1u);
-    EXPECT_EQ(inputModule->messages[0].type, CORVANE_MSG_INPUT_FREE_EVENT);
-    EXPECT_EQ(inputModule->messages[0].data, MessageData(&event));
+    // An input record's sender gets it back through the message's release; a record
+    // posted without one stays its sender's, and nothing is sent back.
+    EXPECT_TRUE(inputModule->messages.empty());
 }
 
 TEST_F(SceneTest, DrawOrderByLayerDepthThenId)
