@@ -134,7 +134,7 @@ int32_t ObjectModule::OnMessage(uint32_t type, uintptr_t data, uint32_t extra)
         CancelEvent(static_cast<uint32_t>(data));
         return 0;
     case OM_CANCEL_GROUP:
-        CancelGroup(MessagePointer<EventGroup>(data));
+        CancelGroup(static_cast<uint64_t>(data));
         return 0;
     case OM_CANCEL_OBJECT_EVENTS:
         CancelObjectEvents(static_cast<uint32_t>(data));

@@ -29,7 +29,7 @@ constexpr uint32_t OM_BEGIN_GROUP = 1024;
 constexpr uint32_t OM_NEXT_GROUP = 1025;
 constexpr uint32_t OM_END_GROUP = 1026;
 constexpr uint32_t OM_CANCEL_EVENT = 1027;
-constexpr uint32_t OM_CANCEL_GROUP = 1028;
+constexpr uint32_t OM_CANCEL_GROUP = 1028; // data: the group's id
 constexpr uint32_t OM_CANCEL_OBJECT_EVENTS = 1029;
 constexpr uint32_t OM_REDRAW_ALL = 1030;
 // The input module's message that frees a delivered event record.
@@ -109,7 +109,8 @@ public:
     void NextGroup(EventGroup* step);
     void EndGroup();
     void CancelEvent(uint32_t lowId);
-    void CancelGroup(EventGroup* group);
+    // By the id of the group (or of one of its steps); an ended group's id is ignored.
+    void CancelGroup(uint64_t groupId);
     void CancelObjectEvents(uint32_t objectId);
     void RunTimedEvents();
     EventGroup* GetOpenGroup() const { return openGroup_; }

@@ -489,10 +489,10 @@ void ServiceObject::EndGroup()
     PostToObjects(OM_END_GROUP, 0);
 }
 
-void ServiceObject::CancelGroup(EventGroup* group)
+void ServiceObject::CancelGroup(uint64_t groupId)
 {
-    if (group)
-        PostToObjects(OM_CANCEL_GROUP, MessageData(group));
+    if (groupId != 0)
+        PostToObjects(OM_CANCEL_GROUP, static_cast<uintptr_t>(groupId));
 }
 
 void ServiceObject::CancelObjectEvents(uint32_t objectId)

@@ -164,7 +164,9 @@ public:
     // The next step of the open group.
     virtual EventGroup* NextGroup();
     virtual void EndGroup();
-    virtual void CancelGroup(EventGroup* group);
+    // Cancels by the id the group's record had when it was begun (EventGroup::id): the
+    // record is reused once the group ends, and the id of an ended group is ignored.
+    virtual void CancelGroup(uint64_t groupId);
     // Every unfinished timed action on that object ends without its completion message.
     virtual void CancelObjectEvents(uint32_t objectId);
     // Carries the id's low 32 bits; the module matches the event whose id equals them

@@ -118,8 +118,10 @@ void ObjectModule::NextGroup(EventGroup* step)
         liveGroups_.insert(step);
         ++chainSteps_[step->chain];
     } else {
-        // Nothing to wait for: the new step takes the empty one's place.
+        // Nothing to wait for: the new step takes the empty one's place (keeping its own id).
+        const uint64_t stepId = step->id;
         *step = *open;
+        step->id = stepId;
         if (step->waitingOn)
             step->waitingOn->nextStep = step;
         UnlinkSubGroup(open, step);
@@ -304,19 +306,27 @@ void ObjectModule::CancelEvent(uint32_t lowId)
     }
 }
 
-void ObjectModule::CancelGroup(EventGroup* group)
+void ObjectModule::CancelGroup(uint64_t groupId)
 {
+    if (groupId == 0)
+        return;
+    // A live step of that id and the steps after it; else, for the id a group began
+    // with, every live step of that group. Records are reused, ids are not.
     std::set<const EventGroup*> steps;
-    if (liveGroups_.count(group)) {
-        for (EventGroup* s = group; s; s = s->nextStep)
+    EventGroup* named = nullptr;
+    for (EventGroup* s : liveGroups_)
+        if (s->id == groupId)
+            named = s;
+    if (named) {
+        for (EventGroup* s = named; s; s = s->nextStep)
             steps.insert(s);
-    } else if (keptHandles_.count(group)) {
-        for (EventGroup* s : liveGroups_)
-            if (s->chain == group->chain)
-                steps.insert(s);
     } else {
-        return;  // every step has ended
+        for (EventGroup* s : liveGroups_)
+            if (s->chain == groupId)
+                steps.insert(s);
     }
+    if (steps.empty())
+        return;  // every step has ended
     for (TimedEvent* e = firstEvent_; e; e = e->next) {
         if (e->finished)
             continue;

@@ -336,6 +336,7 @@ TEST_F(ServiceObjectTest, GroupsAndCancelsArePostedForTheNextFrame)
 {
     EventGroup* group = actor->BeginGroup();
     ASSERT_NE(group, nullptr);
+    const uint64_t groupId = group->id;
     EXPECT_EQ(objects->GetOpenGroup(), nullptr);
     Frame();
     EXPECT_EQ(objects->GetOpenGroup(), group);
@@ -345,7 +346,7 @@ TEST_F(ServiceObjectTest, GroupsAndCancelsArePostedForTheNextFrame)
     actor->EndGroup();
     Frame();
     EXPECT_EQ(objects->GetOpenGroup(), nullptr);
-    actor->CancelGroup(group);
+    actor->CancelGroup(groupId);
     actor->CancelObjectEvents(actor->GetId());
     Frame();
     EXPECT_EQ(actor->GetMinInterval(), 30u);

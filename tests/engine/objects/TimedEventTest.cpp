@@ -202,13 +202,37 @@ TEST_F(TimedEventTest, CancellingAGroupByItsFirstStepAfterThatStepEnded)
     End();
     Frame();  // a runs and is done; b is woken and runs
     EXPECT_EQ(log.Names(), "ab");
-    Post(OM_CANCEL_GROUP, MessageData(handle));
+    const uint64_t handleId = handle->id;
+    Post(OM_CANCEL_GROUP, handleId);
     Frame();
     Frame();
     EXPECT_EQ(log.Names(), "ab");  // b ended as cancelled; c was cancelled while waiting
     EXPECT_EQ(module->CountLiveEvents(), 0);
     EXPECT_EQ(module->GetLiveGroupCount(), 0u);
-    Post(OM_CANCEL_GROUP, MessageData(handle));  // the whole group has ended: ignored
+    Post(OM_CANCEL_GROUP, handleId);  // the whole group has ended: ignored
+    Frame();
+}
+
+// The cancel names a group by id: once the group has ended, its record may serve a new
+// group, and the old id cancels nothing of that one.
+TEST_F(TimedEventTest, CancellingAnEndedGroupSparesTheGroupThatReusesItsRecord)
+{
+    EventGroup* first = Begin();
+    const uint64_t firstId = first->id;
+    PostEvent(Event('a', 1));
+    End();
+    Frame(); // a runs and is done: the group ends and its record goes back
+    EXPECT_EQ(module->GetLiveGroupCount(), 0u);
+    EventGroup* second = Begin();
+    EXPECT_EQ(second, first); // the same record again
+    PostEvent(Event('b', 3));
+    End();
+    Frame();
+    Post(OM_CANCEL_GROUP, firstId);
+    Frame();
+    Frame();
+    EXPECT_EQ(log.Names(), "abbb");
+    Post(OM_CANCEL_GROUP, 0); // no group has id 0
     Frame();
 }
 
