@@ -222,6 +222,24 @@ TEST_F(CanvasTest, StretchByHotSpotTakesTheMiddleFromTheViewOnly)
     EXPECT_EQ(h->GetPixel(3, 0), 0x00ff00u);
 }
 
+// Rectangles wholly outside the surface touch nothing.
+TEST_F(CanvasTest, RectanglesOutsideTheSurfaceChangeNothing)
+{
+    CanvasObject* c = Canvas(4, 4, 0x00ff00);
+    c->Clear();
+    c->SetBackgroundColour(0x0000ff);
+    const struct {
+        int x0, y0, x1, y1;
+    } outside[] = {{-10, -10, -1, -1}, {4, 0, 9, 3}, {0, 4, 3, 9}, {100, 100, 120, 120}, {-5, 1, -1, 2}};
+    for (const auto& r : outside) {
+        c->FillRect(r.x0, r.y0, r.x1, r.y1);
+        c->InvertRect(r.x0 + 1, r.y0 + 1, r.x1, r.y1);
+    }
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(c->GetPixel(x, y), 0x00ff00u) << x << "," << y;
+}
+
 // Alpha is held to 0..1 and NaN counts as 0.
 TEST_F(CanvasTest, SetPixelAlphaHoldsAlphaToItsRange)
 {
