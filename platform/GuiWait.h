@@ -1,6 +1,6 @@
 #pragma once
 // Long waits on the GUI thread. The window host installs a hook on its own thread;
-// a wait on that thread then sleeps in slices of at most 50 ms and calls the hook
+// a wait on that thread then sleeps in slices of at most 30 ms and calls the hook
 // between them (to keep the windows drawn and answer the window manager; the hook
 // delivers no input, timers or posted messages). Waits on other threads, waits
 // without a hook and waits made from inside the hook are plain waits.
@@ -12,7 +12,7 @@
 
 namespace platform {
 
-constexpr std::chrono::milliseconds kGuiWaitSlice{50};
+constexpr std::chrono::milliseconds kGuiWaitSlice{30};
 
 // Installs the hook for waits on the calling thread; an empty hook removes it.
 void InstallGuiWaitHook(std::function<void()> hook);

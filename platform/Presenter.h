@@ -21,6 +21,24 @@ struct PresentRect {
     friend bool operator==(const PresentRect&, const PresentRect&) = default;
 };
 
+// A picture drawn over the window's bitmap at every present (a status bar over the
+// scene): 32-bit pixels 0xAARRGGBB (bytes blue, green, red, alpha; alpha not drawn),
+// rows top to bottom, placed with its top-left corner at (left, top) of the window.
+struct PresentOverlay {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;  // width x height
+
+    PresentRect Rect() const { return PresentRect{left, top, left + width, top + height}; }
+    // Whether its pixels fill its size.
+    bool IsWhole() const
+    {
+        return width > 0 && height > 0 && pixels.size() == size_t(width) * size_t(height);
+    }
+};
+
 class Presenter {
 public:
     virtual ~Presenter() = default;
@@ -54,6 +72,12 @@ public:
     // `target` is the host's drawing target for a paint it is already doing, or null for
     // the window itself. True when the copy was made.
     virtual bool Present(void* target) = 0;
+
+    // Sets the overlay composited after the bitmap at every present, or with null
+    // removes it; either marks the window for a repaint. An overlay whose pixels do not
+    // fill its size is refused (false).
+    virtual bool SetOverlay(const PresentOverlay* overlay) = 0;
+    virtual bool HasOverlay() const = 0;
 };
 
 // Renders into an SDL window (an SDL_Window*) through a streaming texture. Null when

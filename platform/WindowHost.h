@@ -5,14 +5,19 @@
 // GBK character bytes), runs its window timers on the GUI thread between events, shows
 // the engine's picture through its presenter, and drains the GUI thread's queue: what
 // other threads post to the window, copy-data records among them, reaches the handler on
-// the GUI thread. While the window exists, long waits on the GUI thread keep it drawn
-// (platform/GuiWait.h). GUI thread only, apart from posts to the queue and Quit.
+// the GUI thread. While the window exists, long waits on the GUI thread go through the
+// host's wait pump (platform/GuiWait.h): between the slices the window is drawn again
+// with its overlay and follows size changes, a close request is kept for the loop, and
+// mouse buttons, wheel and keys are dropped, since nothing can act on them during the
+// wait; timers and posted messages wait for the loop. GUI thread only, apart from posts
+// to the queue and Quit.
 
 #include "platform/CursorHost.h"
 #include "platform/Presenter.h"
 #include "platform/ThreadQueue.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,11 +163,28 @@ public:
         return queue != 0 && PostToQueue(queue, kCopyDataMessage, 0, 0, MakePayload(std::move(record)));
     }
 
+    // What draws over the picture (a status bar): called on the GUI thread before every
+    // paint and between the slices of a long wait, with the presenter and the client
+    // size; it sets or clears the presenter's overlay. Empty removes it.
+    using OverlaySource = std::function<void(Presenter& presenter, int32_t width, int32_t height)>;
+    void SetOverlaySource(OverlaySource source) { overlaySource_ = std::move(source); }
+
     // Runs the GUI thread's loop until the window is destroyed or Quit is called: events,
     // timers, posted messages and repaints. Answers the Quit code (0 after a destroy).
     virtual int RunLoop() = 0;
     // Ends RunLoop after the current event; any thread.
     virtual void Quit(int code) = 0;
+
+protected:
+    void RefreshOverlay(int32_t width, int32_t height)
+    {
+        Presenter* presenter = GetPresenter();
+        if (overlaySource_ && presenter)
+            overlaySource_(*presenter, width, height);
+    }
+
+private:
+    OverlaySource overlaySource_;
 };
 
 // Hands a message taken from a window's queue to its handler: a copy-data record as a

@@ -111,6 +111,21 @@ bool MemoryPresenter::Present(void* target)
     wholeChanged_ = false;
     changed_.clear();
     ++presents_;
+    if (hasOverlay_)
+        presentedOverlays_.push_back(overlay_);
+    return true;
+}
+
+bool MemoryPresenter::SetOverlay(const PresentOverlay* overlay)
+{
+    if (overlay && !overlay->IsWhole())
+        return false;
+    if (hasOverlay_)
+        Invalidate(overlay_.Rect());
+    hasOverlay_ = overlay != nullptr;
+    overlay_ = overlay ? *overlay : PresentOverlay{};
+    if (hasOverlay_)
+        Invalidate(overlay_.Rect());
     return true;
 }
 
@@ -133,6 +148,7 @@ void MemoryPresenter::ClearRecord()
     presents_ = 0;
     bitmapsCreated_ = 0;
     copiedPixels_ = 0;
+    presentedOverlays_.clear();
 }
 
 }  // namespace platform

@@ -25,6 +25,8 @@ public:
     // Copies what changed since the last Present (the whole bitmap after a whole
     // upload or a new bitmap), so the screen then equals the bitmap.
     bool Present(void* target) override;
+    bool SetOverlay(const PresentOverlay* overlay) override;
+    bool HasOverlay() const override { return hasOverlay_; }
 
     void SetScreenDepth(int bits) { depth_ = bits; }
     int GetWidth() const { return width_; }
@@ -44,6 +46,9 @@ public:
     int Presents() const { return presents_; }
     void* LastTarget() const { return lastTarget_; }
     void ClearRecord();
+    // The overlay of every present made while one was set, since the last ClearRecord.
+    const std::vector<PresentOverlay>& PresentedOverlays() const { return presentedOverlays_; }
+    const PresentOverlay& Overlay() const { return overlay_; }
 
 private:
     int depth_;
@@ -61,6 +66,9 @@ private:
     int presents_ = 0;
     size_t copiedPixels_ = 0;
     void* lastTarget_ = nullptr;
+    bool hasOverlay_ = false;
+    PresentOverlay overlay_;
+    std::vector<PresentOverlay> presentedOverlays_;
 };
 
 }  // namespace platform

@@ -1,6 +1,38 @@
 #include "platform/headless/ScriptedWindowHost.h"
 
+#include "platform/GuiWait.h"
+
 namespace platform {
+
+namespace {
+
+bool IsDroppedDuringWait(WindowEventKind kind)
+{
+    switch (kind) {
+    case WindowEventKind::MouseWheel:
+    case WindowEventKind::LButtonDown:
+    case WindowEventKind::LButtonUp:
+    case WindowEventKind::LButtonDblClk:
+    case WindowEventKind::RButtonDown:
+    case WindowEventKind::RButtonUp:
+    case WindowEventKind::MButtonDown:
+    case WindowEventKind::MButtonUp:
+    case WindowEventKind::KeyDown:
+    case WindowEventKind::KeyUp:
+    case WindowEventKind::Char:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+ScriptedWindowHost::~ScriptedWindowHost()
+{
+    if (handler_ != nullptr)
+        InstallGuiWaitHook({});
+}
 
 bool ScriptedWindowHost::Create(const WindowCreateParams& params, WindowHandler& handler)
 {
@@ -10,10 +42,13 @@ bool ScriptedWindowHost::Create(const WindowCreateParams& params, WindowHandler&
     title = params.title;
     handler_ = &handler;
     queue_ = std::make_unique<ThreadQueue>();
+    InstallGuiWaitHook([this] { DuringWait(); });
     WindowEvent size;
     size.kind = WindowEventKind::Size;
     size.x = clientWidth_ > 0 ? clientWidth_ : params.rectangle.right - params.rectangle.left;
     size.y = clientHeight_ > 0 ? clientHeight_ : params.rectangle.bottom - params.rectangle.top;
+    sizeWidth_ = size.x;
+    sizeHeight_ = size.y;
     handler.OnWindowEvent(size);
     return true;
 }
@@ -22,6 +57,7 @@ void ScriptedWindowHost::Destroy()
 {
     if (handler_ == nullptr)
         return;
+    InstallGuiWaitHook({});
     Send(WindowEventKind::Destroy);
     handler_ = nullptr;
     queue_.reset();
@@ -45,6 +81,11 @@ bool ScriptedWindowHost::KillTimer(uint32_t id)
 
 int ScriptedWindowHost::RunLoop()
 {
+    if (heldClose && handler_) {
+        heldClose = false;
+        if (!Send(WindowEventKind::Close))
+            Destroy();
+    }
     if (queue_ && handler_)
         for (QueuedMessage& message : queue_->Drain())
             if (handler_)
@@ -54,7 +95,21 @@ int ScriptedWindowHost::RunLoop()
 
 bool ScriptedWindowHost::Send(const WindowEvent& event)
 {
-    return handler_ ? handler_->OnWindowEvent(event) : false;
+    if (handler_ == nullptr)
+        return false;
+    if (waiting_ && IsDroppedDuringWait(event.kind)) {
+        ++droppedDuringWait;
+        return false;
+    }
+    if (waiting_ && event.kind == WindowEventKind::Close) {
+        heldClose = true;
+        return true;
+    }
+    if (event.kind == WindowEventKind::Size) {
+        sizeWidth_ = event.x;
+        sizeHeight_ = event.y;
+    }
+    return handler_->OnWindowEvent(event);
 }
 
 bool ScriptedWindowHost::Send(WindowEventKind kind, int32_t x, int32_t y, uint32_t flags)
@@ -76,8 +131,23 @@ bool ScriptedWindowHost::FireTimer(uint32_t id)
     return true;
 }
 
+void ScriptedWindowHost::DuringWait()
+{
+    if (handler_ == nullptr)
+        return;
+    ++waitSlices;
+    waiting_ = true;
+    if (onWaitSlice)
+        onWaitSlice();
+    waiting_ = false;
+    PaintIfNeeded();
+}
+
 void ScriptedWindowHost::PaintIfNeeded()
 {
+    if (handler_ == nullptr)
+        return;
+    RefreshOverlay(sizeWidth_, sizeHeight_);
     if (presenter.NeedsRepaint())
         Send(WindowEventKind::Paint);
 }

@@ -2,12 +2,16 @@
 // A window host without a desktop: the test sends the window events itself, fires the
 // timers, and reads back what the window asked of its host (focus, capture, timers,
 // titles). The picture goes to a memory presenter, the cursor to a recording cursor host.
+// Long waits on the test's thread go through the host's wait pump, which calls the
+// test's onWaitSlice at every slice; what the test sends from there is filtered as the
+// desktop host filters it.
 
 #include "platform/WindowHost.h"
 #include "platform/headless/MemoryPresenter.h"
 #include "platform/headless/RecordingCursorHost.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +31,7 @@ public:
         : clientWidth_(clientWidth), clientHeight_(clientHeight)
     {
     }
+    ~ScriptedWindowHost() override;
 
     bool Create(const WindowCreateParams& params, WindowHandler& handler) override;
     void Destroy() override;
@@ -58,17 +63,30 @@ public:
     WindowRect GetUsableScreen() const override { return usableScreen; }
     int32_t GetCaptionHeight() const override { return captionHeight; }
     uint32_t GetQueueId() const override { return queue_ ? queue_->Id() : 0; }
-    // Delivers what was posted to the window's queue, then answers the Quit code.
+    // Delivers a close request held during a wait (destroying the window when the handler
+    // leaves it to the default), then what was posted to the window's queue; answers the
+    // Quit code.
     int RunLoop() override;
     void Quit(int code) override { quitCode = code; }
 
     // Sends one event to the window; answers the handler's result (false without one).
+    // Inside a wait slice mouse buttons, wheel and keys are dropped and a close request
+    // is held for RunLoop.
     bool Send(const WindowEvent& event);
     bool Send(WindowEventKind kind, int32_t x = 0, int32_t y = 0, uint32_t flags = 0);
     // Runs the timer's callback once, as its expiry would; false when it is not set.
     bool FireTimer(uint32_t id);
-    // Sends Paint when the presenter has marked rectangles.
+    // Refreshes the overlay, then sends Paint when the presenter has marked rectangles.
     void PaintIfNeeded();
+    // The current client size (the last Size event sent).
+    int32_t ClientWidth() const { return sizeWidth_; }
+    int32_t ClientHeight() const { return sizeHeight_; }
+
+    // Called at every slice of a long wait on the test's thread, before the repaint.
+    std::function<void()> onWaitSlice;
+    int waitSlices = 0;
+    int droppedDuringWait = 0;
+    bool heldClose = false;
 
     MemoryPresenter presenter;
     RecordingCursorHost cursors;
@@ -88,7 +106,12 @@ public:
     int destroyed = 0;
 
 private:
+    void DuringWait();
+
     WindowHandler* handler_ = nullptr;
+    bool waiting_ = false;
+    int32_t sizeWidth_ = 0;
+    int32_t sizeHeight_ = 0;
     int32_t clientWidth_;
     int32_t clientHeight_;
     std::unique_ptr<ThreadQueue> queue_;  // open while the window exists

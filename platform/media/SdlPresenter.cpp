@@ -22,6 +22,7 @@ public:
     ~SdlPresenter() override
     {
         DeleteBitmap();
+        SetOverlay(nullptr);
         if (ownsRenderer_)
             SDL_DestroyRenderer(renderer_);
     }
@@ -128,9 +129,44 @@ public:
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         const bool copied = SDL_RenderCopy(renderer_, texture_, nullptr, &whole) == 0;
+        if (overlayTexture_) {
+            const SDL_Rect place{overlayRect_.left, overlayRect_.top, overlayRect_.right - overlayRect_.left,
+                                 overlayRect_.bottom - overlayRect_.top};
+            SDL_RenderCopy(renderer_, overlayTexture_, nullptr, &place);
+        }
         SDL_RenderPresent(renderer_);
         return copied;
     }
+
+    bool SetOverlay(const PresentOverlay* overlay) override
+    {
+        if (overlay && !overlay->IsWhole())
+            return false;
+        pending_ = true;
+        if (overlay == nullptr) {
+            if (overlayTexture_)
+                SDL_DestroyTexture(overlayTexture_);
+            overlayTexture_ = nullptr;
+            return true;
+        }
+        const PresentRect place = overlay->Rect();
+        if (overlayTexture_ && (place.right - place.left != overlayRect_.right - overlayRect_.left ||
+                                place.bottom - place.top != overlayRect_.bottom - overlayRect_.top)) {
+            SDL_DestroyTexture(overlayTexture_);
+            overlayTexture_ = nullptr;
+        }
+        if (overlayTexture_ == nullptr) {
+            overlayTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                overlay->width, overlay->height);
+            if (overlayTexture_ == nullptr)
+                return false;
+            SDL_SetTextureBlendMode(overlayTexture_, SDL_BLENDMODE_NONE);
+        }
+        overlayRect_ = place;
+        return SDL_UpdateTexture(overlayTexture_, nullptr, overlay->pixels.data(), overlay->width * 4) == 0;
+    }
+
+    bool HasOverlay() const override { return overlayTexture_ != nullptr; }
 
 private:
     SDL_Window* window_;
@@ -142,6 +178,8 @@ private:
     int height_ = 0;
     std::vector<uint8_t> mirror_;  // the bitmap's bytes, for short uploads and painters
     bool pending_ = false;
+    SDL_Texture* overlayTexture_ = nullptr;
+    PresentRect overlayRect_{0, 0, 0, 0};
 };
 
 }  // namespace

@@ -283,24 +283,51 @@ private:
         }
     }
 
-    // Between the slices of a long wait: answer the window manager and redraw, but
-    // leave input, timers and posted messages queued for the loop.
+    // Between the slices of a long wait: follow exposes and size changes and draw the
+    // window again with its overlay; drop mouse buttons, wheel and keys; leave the close
+    // request, timers and posted messages for the loop.
     void DuringWait()
     {
         if (window_ == nullptr)
             return;
         SDL_PumpEvents();
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTEDITING_EXT);
+        SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL);
         SDL_Event pending[64];
-        const int count = SDL_PeepEvents(pending, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
-        for (int i = 0; i < count; ++i)
-            if (pending[i].window.windowID == windowId_ && pending[i].window.event == SDL_WINDOWEVENT_EXPOSED)
+        const int count = SDL_PeepEvents(pending, 64, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        for (int i = 0; i < count; ++i) {
+            const SDL_WindowEvent& event = pending[i].window;
+            if (event.windowID == windowId_ && event.event == SDL_WINDOWEVENT_EXPOSED) {
                 needsPaint_ = true;
-        if (needsPaint_ || (presenter_ && presenter_->NeedsRepaint()))
+            } else if (event.windowID == windowId_ && event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                SendSize(event.data1, event.data2);
+                needsPaint_ = true;
+            } else {
+                SDL_PushEvent(&pending[i]);  // the close request among them, for the loop
+            }
+            if (window_ == nullptr)
+                return;
+        }
+        RefreshClientOverlay();
+        if (needsPaint_ || (presenter_ && presenter_->NeedsRepaint())) {
+            needsPaint_ = false;
             Send(Event(WindowEventKind::Paint));
+        }
+    }
+
+    void RefreshClientOverlay()
+    {
+        if (window_ == nullptr)
+            return;
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        RefreshOverlay(w, h);
     }
 
     void PaintIfNeeded()
     {
+        RefreshClientOverlay();
         if (window_ == nullptr || !(needsPaint_ || (presenter_ && presenter_->NeedsRepaint())))
             return;
         needsPaint_ = false;
