@@ -364,9 +364,48 @@ TEST_F(SdlWindowHostTest, ALongWaitRepaintsButDeliversNoInput)
     EXPECT_FALSE(duringWait.empty());
     for (WindowEventKind kind : duringWait)
         EXPECT_EQ(kind, WindowEventKind::Paint) << "only repaints during the wait";
-    // The press is still queued for the loop.
+    // Nothing could act on the press during the wait: it is dropped, not kept for later.
     RunQueued();
-    EXPECT_EQ(recorder.Of(WindowEventKind::LButtonDown).size(), 1u);
+    EXPECT_EQ(recorder.Of(WindowEventKind::LButtonDown).size(), 0u);
+}
+
+TEST_F(SdlWindowHostTest, ACloseDuringAWaitComesAfterItAndTheOverlayIsShown)
+{
+    int overlays = 0;
+    host->SetOverlaySource([&](platform::Presenter& presenter, int32_t w, int32_t h) {
+        EXPECT_EQ(w, 320);
+        EXPECT_EQ(h, 200);
+        platform::PresentOverlay overlay;
+        overlay.width = 4;
+        overlay.height = 2;
+        overlay.pixels.assign(8, 0xFF00FF00u);
+        EXPECT_TRUE(presenter.SetOverlay(&overlay));
+        ++overlays;
+    });
+    recorder.vetoClose = true;
+    recorder.events.clear();
+    std::vector<WindowEventKind> duringWait;
+    recorder.onEvent = [&](const WindowEvent& e) {
+        if (g_waiting)
+            duringWait.push_back(e.kind);
+    };
+    host->SetTimer(43, 0, [](void*, uint32_t) {
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(g_quitHost->GetHandle()));
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        SDL_PushEvent(&close);
+        g_quitHost->KillTimer(43);
+        SleepInsideTheLoop(nullptr, 0);
+    });
+    EXPECT_EQ(host->RunLoop(), 3);
+    EXPECT_GT(overlays, 0);
+    EXPECT_TRUE(host->GetPresenter()->HasOverlay());
+    for (WindowEventKind kind : duringWait)
+        EXPECT_NE(kind, WindowEventKind::Close);
+    RunQueued();
+    EXPECT_EQ(recorder.Of(WindowEventKind::Close).size(), 1u);
+    host->SetOverlaySource({});
 }
 
 TEST(SdlKeys, VirtualKeysOfSdlKeys)
