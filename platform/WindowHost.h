@@ -114,6 +114,8 @@ struct WindowCreateParams {
     bool resizable = true;
     // Two quick presses of the left button give a LButtonDblClk event for the second.
     bool doubleClicks = false;
+    bool borderless = false;  // no caption and no frame
+    bool hidden = false;      // created without showing it
 };
 
 class WindowHost {
@@ -126,6 +128,17 @@ public:
     // Sends Destroy, then closes the window; nothing without a window.
     virtual void Destroy() = 0;
     virtual bool IsCreated() const = 0;
+    // Takes the existing window over for another handler (the program's one window
+    // passing from its start-up use to the main window): the window gets the params'
+    // title, rectangle, frame and double clicks, is shown unless hidden, and the new
+    // handler gets its first Size event. False without a window. The old handler hears
+    // nothing more.
+    virtual bool Adopt(const WindowCreateParams& params, WindowHandler& handler) = 0;
+    // Shows or hides the window.
+    virtual void ShowWindow(bool shown) = 0;
+    virtual bool IsVisible() const = 0;
+    // Moves and sizes the window to the outer rectangle on the screen.
+    virtual void SetWindowRect(const WindowRect& rectangle) = 0;
     // The window's opaque handle (what the cursor host and the engine core take), or null.
     virtual void* GetHandle() const = 0;
     virtual void SetTitle(const std::string& gbkTitle) = 0;

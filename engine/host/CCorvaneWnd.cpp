@@ -62,14 +62,16 @@ int CCorvaneWnd::CreateWindowOfClass(uint32_t classStyle, const std::string& tit
                                      uint32_t extendedStyle, const platform::WindowRect& rectangle, void* parent)
 {
     (void)extendedStyle;
-    if (parent != nullptr || host_.IsCreated())
+    // A window the host already has is taken over unless an engine window lives in it.
+    const bool adopt = host_.IsCreated();
+    if (parent != nullptr || (adopt && FromHandle(host_.GetHandle()) != nullptr))
         return 0;
     platform::WindowCreateParams params;
     params.title = title;
     params.rectangle = rectangle;
     params.resizable = (style & ENGINE_WS_THICKFRAME) != 0;
     params.doubleClicks = (classStyle & ENGINE_CS_DBLCLKS) != 0;
-    if (!host_.Create(params, *this))
+    if (!(adopt ? host_.Adopt(params, *this) : host_.Create(params, *this)))
         return 0;
     Windows()[host_.GetHandle()] = this;
     return 1;

@@ -46,7 +46,9 @@ public:
     CCorvaneWnd& operator=(const CCorvaneWnd&) = delete;
 
     // Creates the host window with the minimal window class (no double clicks); nonzero
-    // on success. There are no child windows: a parent is refused.
+    // on success. A window the host already has and no engine window lives in (the
+    // start-up wait bar's) is taken over instead. There are no child windows: a parent
+    // is refused.
     virtual int CreateEngineWindow(const std::string& title, uint32_t style, uint32_t extendedStyle,
                                    const platform::WindowRect& rectangle, void* parent);
     // Builds the modules (the given resource module instead of a new one), loads them,

@@ -41,6 +41,9 @@ bool ScriptedWindowHost::Create(const WindowCreateParams& params, WindowHandler&
     created = params;
     title = params.title;
     handler_ = &handler;
+    ++createdWindows;
+    visible = !params.hidden;
+    rectangle = params.rectangle;
     queue_ = std::make_unique<ThreadQueue>();
     InstallGuiWaitHook([this] { DuringWait(); });
     WindowEvent size;
@@ -53,6 +56,35 @@ bool ScriptedWindowHost::Create(const WindowCreateParams& params, WindowHandler&
     return true;
 }
 
+bool ScriptedWindowHost::Adopt(const WindowCreateParams& params, WindowHandler& handler)
+{
+    if (handler_ == nullptr)
+        return false;
+    created = params;
+    title = params.title;
+    handler_ = &handler;
+    visible = !params.hidden;
+    rectangle = params.rectangle;
+    WindowEvent size;
+    size.kind = WindowEventKind::Size;
+    size.x = params.rectangle.right - params.rectangle.left;
+    size.y = params.rectangle.bottom - params.rectangle.top;
+    Send(size);
+    return true;
+}
+
+void ScriptedWindowHost::SetWindowRect(const WindowRect& to)
+{
+    if (handler_ == nullptr)
+        return;
+    rectangle = to;
+    WindowEvent size;
+    size.kind = WindowEventKind::Size;
+    size.x = to.right - to.left;
+    size.y = to.bottom - to.top;
+    Send(size);
+}
+
 void ScriptedWindowHost::Destroy()
 {
     if (handler_ == nullptr)
@@ -60,6 +92,7 @@ void ScriptedWindowHost::Destroy()
     InstallGuiWaitHook({});
     Send(WindowEventKind::Destroy);
     handler_ = nullptr;
+    visible = false;
     queue_.reset();
     timers.clear();
     ++destroyed;

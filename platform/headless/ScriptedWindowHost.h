@@ -36,6 +36,14 @@ public:
     bool Create(const WindowCreateParams& params, WindowHandler& handler) override;
     void Destroy() override;
     bool IsCreated() const override { return handler_ != nullptr; }
+    bool Adopt(const WindowCreateParams& params, WindowHandler& handler) override;
+    void ShowWindow(bool shown) override
+    {
+        if (handler_)
+            visible = shown;
+    }
+    bool IsVisible() const override { return handler_ != nullptr && visible; }
+    void SetWindowRect(const WindowRect& rectangle) override;
     void* GetHandle() const override { return handler_ ? const_cast<ScriptedWindowHost*>(this) : nullptr; }
     void SetTitle(const std::string& gbkTitle) override { title = gbkTitle; }
     Presenter* GetPresenter() override { return handler_ ? &presenter : nullptr; }
@@ -104,6 +112,9 @@ public:
     int32_t captionHeight = 24;
     int quitCode = 0;
     int destroyed = 0;
+    int createdWindows = 0;
+    bool visible = false;
+    WindowRect rectangle;  // of the last Create, Adopt or SetWindowRect
 
 private:
     void DuringWait();

@@ -50,9 +50,11 @@ public:
             return false;
         const int width = std::max(1, params.rectangle.right - params.rectangle.left);
         const int height = std::max(1, params.rectangle.bottom - params.rectangle.top);
-        Uint32 flags = SDL_WINDOW_SHOWN;
+        Uint32 flags = params.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
         if (params.resizable)
             flags |= SDL_WINDOW_RESIZABLE;
+        if (params.borderless)
+            flags |= SDL_WINDOW_BORDERLESS;
         window_ = SDL_CreateWindow(GbkToUtf8(params.title).c_str(), params.rectangle.left, params.rectangle.top,
                                    width, height, flags);
         if (window_ == nullptr)
@@ -102,6 +104,54 @@ public:
     }
 
     bool IsCreated() const override { return window_ != nullptr; }
+
+    bool Adopt(const WindowCreateParams& params, WindowHandler& handler) override
+    {
+        if (window_ == nullptr || destroying_)
+            return false;
+        handler_ = &handler;
+        doubleClicks_ = params.doubleClicks;
+        SDL_SetWindowTitle(window_, GbkToUtf8(params.title).c_str());
+        SDL_SetWindowBordered(window_, params.borderless ? SDL_FALSE : SDL_TRUE);
+        SDL_SetWindowResizable(window_, params.resizable ? SDL_TRUE : SDL_FALSE);
+        PlaceWindow(params.rectangle);
+        if (!params.hidden)
+            SDL_ShowWindow(window_);
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        SendSize(w, h);
+        needsPaint_ = true;
+        return true;
+    }
+
+    void ShowWindow(bool shown) override
+    {
+        if (window_ == nullptr || shown == IsVisible())
+            return;
+        if (shown)
+            SDL_ShowWindow(window_);
+        else
+            SDL_HideWindow(window_);
+        needsPaint_ = shown;
+    }
+
+    bool IsVisible() const override
+    {
+        return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+    }
+
+    void SetWindowRect(const WindowRect& rectangle) override
+    {
+        if (window_ == nullptr)
+            return;
+        PlaceWindow(rectangle);
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        SendSize(w, h);
+        needsPaint_ = true;
+    }
     void* GetHandle() const override { return window_; }
 
     void SetTitle(const std::string& gbkTitle) override
@@ -213,6 +263,13 @@ private:
         TimerProc proc;
         uint64_t due;
     };
+
+    void PlaceWindow(const WindowRect& rectangle)
+    {
+        SDL_SetWindowPosition(window_, rectangle.left, rectangle.top);
+        SDL_SetWindowSize(window_, std::max(1, rectangle.right - rectangle.left),
+                          std::max(1, rectangle.bottom - rectangle.top));
+    }
 
     static WindowEvent Event(WindowEventKind kind)
     {

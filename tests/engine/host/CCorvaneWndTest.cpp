@@ -121,6 +121,46 @@ TEST(CCorvaneWndAlone, NoChildWindows)
     EXPECT_FALSE(host.IsCreated());
 }
 
+// The program's start-up window, which no engine window lives in.
+struct StartUpWindow final : platform::WindowHandler {
+    bool OnWindowEvent(const platform::WindowEvent& event) override
+    {
+        ++events;
+        (void)event;
+        return true;
+    }
+    int events = 0;
+};
+
+TEST(CCorvaneWndAlone, TakesOverAWindowThatNoEngineWindowLivesIn)
+{
+    platform::ScriptedWindowHost host;
+    StartUpWindow startUp;
+    platform::WindowCreateParams small;
+    small.rectangle = {485, 478, 795, 546};
+    small.borderless = true;
+    small.hidden = true;
+    ASSERT_TRUE(host.Create(small, startUp));
+    void* const handle = host.GetHandle();
+    const int startUpEvents = startUp.events;
+
+    CCorvaneWnd window(host);
+    ASSERT_NE(window.CreateEngineWindow("main", 0, 0, {0, 0, 1280, 994}, nullptr), 0);
+    EXPECT_EQ(host.createdWindows, 1) << "the same window";
+    EXPECT_EQ(host.GetHandle(), handle);
+    EXPECT_EQ(host.rectangle, (platform::WindowRect{0, 0, 1280, 994}));
+    EXPECT_TRUE(host.IsVisible());
+    EXPECT_EQ(window.GetClientWidth(), 1280);
+    EXPECT_EQ(window.GetClientHeight(), 994);
+    EXPECT_EQ(CCorvaneWnd::FromHandle(handle), &window);
+    host.Send(platform::WindowEventKind::MouseMove, 1, 1);
+    EXPECT_EQ(startUp.events, startUpEvents) << "the start-up handler hears nothing more";
+
+    CCorvaneWnd second(host);
+    EXPECT_EQ(second.CreateEngineWindow("second", 0, 0, {0, 0, 10, 10}, nullptr), 0) << "an engine window lives there";
+    host.Destroy();
+}
+
 TEST_F(CCorvaneWndTest, StartLoadsTheFiveModulesWithTheirFlagsAndAttachesTheRoot)
 {
     const uint32_t expectedTimer = CCorvaneWnd::PeekNextTimerId();

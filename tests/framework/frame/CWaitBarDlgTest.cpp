@@ -7,6 +7,7 @@
 #include "framework/app/HallSignRequests.h"
 #include "platform/Files.h"
 #include "platform/headless/FakeClock.h"
+#include "tests/support/FakeImageDecoder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestImages.h"
 
@@ -141,12 +142,17 @@ TEST_F(WaitBarTest, TheSkinNamesTheBackgroundBesideItAndTheBandColours)
     ASSERT_TRUE(platform::WriteWholeFile(folder / "back.bmp", std::string(bmp.begin(), bmp.end())));
     ASSERT_TRUE(platform::WriteWholeFile(folder / "skin.ini", "[BitmapResource]\nCommDlgBK=back.bmp\n"
                                                               "[CommColors]\nWaitBarfg=255 0 0\nWaitBarbg=0 0 255\n"));
+    testing_support::FakeImageDecoder decoder;
+    decoder.image = testing_support::FakeImageDecoder::Solid(2, 1, {0xFF445566});
     CWaitBarDlg skinned;
     skinned.SetSkinIniPath(folder / "skin.ini");
+    skinned.SetImageDecoder(&decoder);
     ManualTimers skinTimers{skinned};
     skinned.Create(skinTimers);
     const WaitBarState state = skinned.Snapshot();
     ASSERT_NE(state.background, nullptr);
+    EXPECT_EQ(decoder.calls, 1);
+    EXPECT_EQ(decoder.lastFormat, platform::ImageFormat::Bmp);
     EXPECT_EQ(state.background->width, 2);
     EXPECT_EQ(state.background->pixels[1] & 0xFFFFFF, 0x445566u);
     EXPECT_EQ(state.bands[3], 0x0000FFu);  // red, as a COLORREF
