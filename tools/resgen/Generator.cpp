@@ -164,9 +164,12 @@ bool Fail(std::string* error, const std::string& text)
     return false;
 }
 
-// The skin ini of the program folder: the shared colours (red, green, blue in decimal),
-// the defaults but for the title, which stands on the dark top bar drawn here.
+// The skin ini of the program folder: the wait bar's background beside it and the shared
+// colours (red, green, blue in decimal), the defaults but for the title, which stands on
+// the dark top bar drawn here.
 const char kSkinIni[] =
+    "[BitmapResource]\r\n"
+    "CommDlgBK=waitbar.bmp\r\n"
     "[CommColors]\r\n"
     "AdvHeader=8 88 53\r\n"
     "AdvText=0 0 0\r\n"

@@ -385,6 +385,7 @@ void LooseAndHall(Builder& b)
         b.entries.push_back(std::move(e));
     };
     loose("advertback", "skins/advertback.bmp", 200, 120, 0x455A64, false);
+    loose("CommDlgBK", "skins/waitbar.bmp", 207, 45, 0xE3EEE6, false);
     loose("ExchAct_Top", "skins/skin1/ExchAct_Top.bmp", 580, 30, 0x6A1B9A, false);
     loose("ExchAct_Bottom", "skins/skin1/ExchAct_Bottom.bmp", 580, 4, 0x6A1B9A, false);
     loose("ExchAct_Left", "skins/skin1/ExchAct_Left.bmp", 5, 480, 0x6A1B9A, false);
