@@ -5,6 +5,8 @@
 #include "engine/host/CCorvaneWnd.h"
 #include "framework/app/CommThreadMessages.h"
 #include "framework/frame/CWaitBarDlg.h"
+#include "framework/frame/WaitBarOverlay.h"
+#include "engine/text/TextRenderer.h"
 #include "framework/app/HallSettings.h"
 #include "framework/app/ResourceSound.h"
 #include "framework/frame/GameFrameBase.h"
@@ -67,6 +69,8 @@ CGameAppBase::~CGameAppBase()
     CGameAppBase::CloseConnection();
     StopCommThread();
     frameObject_ = nullptr;
+    if (windowHost_ && waitBarOverlay_)
+        windowHost_->SetOverlaySource({});
     mainWnd_.reset();  // the engine and its objects go with the window
     JoinWebPageWorkers();
     if (relaunchOnExit_) {

@@ -32,6 +32,8 @@ class CGameClient;
 class CGameCommThread;
 struct EngineBackends;
 class CWaitBarDlg;
+class TextRenderer;
+class WaitBarOverlay;
 class CGameNotify;
 class CTableStateSink;
 class EngineObject;
@@ -194,7 +196,8 @@ public:
     platform::WindowHost* GetWindowHost() const { return windowHost_; }
     void SetEngineBackends(const EngineBackends& backends);
     CCorvaneWnd* GetMainWnd() const { return mainWnd_.get(); }
-    // The wait bar the communication thread drives (none: one that shows nothing).
+    // The wait bar the communication thread drives (none: the application's own, with the
+    // skin ini and the hall's sign requests).
     void SetWaitBar(CWaitBarDlg* waitBar) { waitBar_ = waitBar; }
     // The pauses of the failure paths, on the GUI thread (GUI-wait hook between slices).
     virtual void Pause(int milliseconds);
@@ -475,6 +478,9 @@ private:
     GameFrameBase* frameObject_ = nullptr;
     int mainWindowInTable_ = 1;
     std::unique_ptr<CWaitBarDlg> silentWaitBar_;
+    // The wait bar drawn over the main window; the host calls it while it is installed.
+    std::unique_ptr<TextRenderer> waitBarText_;
+    std::unique_ptr<WaitBarOverlay> waitBarOverlay_;
     CWaitBarDlg* waitBar_ = nullptr;
     std::unique_ptr<CGameCommThread> commThread_;
     platform::WindowHost* windowHost_ = nullptr;

@@ -6,6 +6,8 @@
 #include "framework/app/CGameCommThread.h"
 #include "framework/app/CommThreadMessages.h"
 #include "framework/frame/CWaitBarDlg.h"
+#include "framework/frame/WaitBarOverlay.h"
+#include "engine/text/TextRenderer.h"
 #include "framework/frame/GameFrameBase.h"
 #include "engine/host/CCorvaneWnd.h"
 #include "framework/net/KvlSocket.h"
@@ -70,8 +72,11 @@ bool CGameAppBase::StartCommThread()
     if (commThread_)
         return true;
     if (!waitBar_) {
-        if (!silentWaitBar_)
+        if (!silentWaitBar_) {
             silentWaitBar_ = std::make_unique<CWaitBarDlg>();
+            silentWaitBar_->SetSkinIniPath(GetSkinIniPath());
+            silentWaitBar_->SetSignRequests(&signRequests_);
+        }
         waitBar_ = silentWaitBar_.get();
     }
     try {
@@ -220,6 +225,14 @@ bool CGameAppBase::CreateMainWindow()
         }
     }
     mainWnd_ = std::move(window);
+    if (waitBar_ && !waitBarOverlay_) {
+        waitBarText_ = std::make_unique<TextRenderer>();
+        waitBarOverlay_ = std::make_unique<WaitBarOverlay>(*waitBar_, *waitBarText_);
+        windowHost_->SetOverlaySource([overlay = waitBarOverlay_.get()](platform::Presenter& presenter, int32_t width,
+                                                                         int32_t height) {
+            overlay->Refresh(presenter, width, height);
+        });
+    }
     AnnounceMainWindow(windowHost_->GetQueueId());
     return true;
 }
