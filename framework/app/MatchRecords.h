@@ -77,9 +77,13 @@ struct MatchRankingEntry {
     int32_t score;           // 4
     int32_t silver;          // 8
     int32_t rank;            // 12
-    int32_t reserved16[12];  // 16
+    int32_t state;           // 16: -4 keeps the score shown when out
+    int32_t outFlag;         // 20
+    int32_t reserved24[2];   // 24
+    char name[32];           // 32
 };
 static_assert(sizeof(MatchRankingEntry) == 64);
+static_assert(offsetof(MatchRankingEntry, name) == 32);
 
 struct MatchRankingBlock {
     int32_t reserved0;                               // 0
