@@ -93,6 +93,8 @@ std::string ChannelKeyIniDefaultContent()
     text += kHallKeySection;
     text += "]\r\n";
     text += std::string(kHallRecordKeyName) + "=" + kShippedHallRecordKey + "\r\n";
+    text += "; Cipher key of the HTML views' list of allowed hosts.\r\n";
+    text += std::string(kDomainListKeyName) + "=" + kShippedDomainListKey + "\r\n";
     return text;
 }
 

@@ -1,6 +1,8 @@
 #include "tools/hallstandin/HallStage.h"
 
 #include "framework/net/ChannelKeyTable.h"
+#include "framework/net/HallRecordKey.h"
+#include "framework/net/KvlAes.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/Process.h"
@@ -35,6 +37,33 @@ bool MakeTemporaryFolder(const char* name, std::string& out)
 std::string Gbk(const std::string& diskPath)
 {
     return platform::Utf8ToGbk(diskPath);
+}
+
+// 64-byte records, each a zero-padded host name enciphered on its own.
+bool WriteDomainList(const StageOptions& options, const std::string& path, std::string& error)
+{
+    HallRecordKeyBytes key{};
+    const std::string keys = options.clientHome.empty() ? std::string(kChannelKeyIniName)
+                                                        : WithSlash(options.clientHome) + kChannelKeyIniName;
+    if (!LoadDomainListKey(key, error, keys))
+        return false;
+    std::string bytes;
+    for (const std::string& host : options.allowedHosts) {
+        uint8_t plain[64] = {};
+        host.copy(reinterpret_cast<char*>(plain), sizeof plain - 1);
+        uint8_t out[80] = {};
+        size_t size = sizeof out;
+        if (!CKvlAes().Crypt(key.data(), 128, plain, sizeof plain, out, size, 0x101)) {
+            error = "cannot encipher the domain list";
+            return false;
+        }
+        bytes.append(reinterpret_cast<const char*>(out), sizeof plain);
+    }
+    if (!platform::WriteWholeFile(path, bytes)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -100,7 +129,7 @@ bool PrepareStage(const StageOptions& options, HallStage& stage, std::string& er
             return false;
         }
     }
-    return true;
+    return WriteDomainList(options, stage.hallFolder + "Share/advert/domain.dat", error);
 }
 
 }  // namespace hallstandin

@@ -3,6 +3,7 @@
 // its ini and the shared folders, and the system folder with the channel ini.
 
 #include <string>
+#include <vector>
 
 namespace hallstandin {
 
@@ -20,6 +21,8 @@ struct StageOptions {
     std::string proxyUser;
     std::string proxyPassword;
     std::string uniqueId = "0123456789abcdef0123456789abcd";
+    // The hosts of Share/advert/domain.dat, enciphered with the client's domain-list key.
+    std::vector<std::string> allowedHosts = {"localhost"};
 };
 
 struct HallStage {
