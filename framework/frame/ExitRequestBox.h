@@ -1,0 +1,32 @@
+#pragma once
+// Another player asks to leave the running game: his name in the title line, his reason
+// below it, his picture on its avatar background, "同意" and "拒绝", and a countdown that
+// shows no number and refuses when it runs out.
+
+#include "framework/frame/GameMessageBox.h"
+
+#include <string>
+
+class ExitRequestBox : public GameMessageBox {
+public:
+    using GameMessageBox::GameMessageBox;
+
+    virtual void ShowRequest(const std::string& name, const std::string& reason, const char* icon,
+                             const EngineMessage& ok, const EngineMessage& cancel, int seconds);
+
+    void CreateCloseButton() override {}
+    void CreateIcon(const char* picture) override;
+    int MeasureText(CanvasObject* canvas, const char* text, int fontSize) override;
+    void DrawText(CanvasObject* canvas, const char* text) override;
+    const char* GetSkinName() override;
+    std::string GetCaption() override { return {}; }
+
+    const std::string& GetReason() const { return reason_; }
+
+protected:
+    bool ShowsCountdownNumber() override { return false; }
+
+private:
+    size_t nameBytes_ = 0;
+    std::string reason_;
+};
