@@ -18,9 +18,10 @@ function(zabrik_apply_options target)
     endif()
   endif()
   if(ZABRIK_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined
-                           -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # Beyond the undefined group: double-to-integer casts out of range and division by zero.
+    set(checks address,undefined,float-cast-overflow,float-divide-by-zero)
+    target_compile_options(${target} PRIVATE -fsanitize=${checks} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=${checks})
     # The sanitizers' instrumentation makes GCC report uninitialised reads that
     # cannot happen (inside <regex> and <functional>); the optimised build keeps the warning.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -50,6 +50,7 @@ struct DecodedImage {
     PaletteColour transColour{};         // with transparent, for true-colour images
     int transIndex = -1;                 // with transparent, for palette images
     std::vector<DecodedFrame> frames;    // at least one on success, all width x height
+    bool tooLarge = false;               // on failure: refused for a size beyond the decoder's pixel limit
 
     bool IsTransparent() const { return transparent; }
     bool AlphaIsValid() const { return alphaValid; }

@@ -1,6 +1,9 @@
 #include "engine/objects/CanvasObject.h"
 
+#include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
+#include "engine/core/NumericCast.h"
+#include "engine/core/PixelBudget.h"
 #include "engine/paint/PaintModule.h"
 #include "engine/paint/SpriteBlitter.h"
 
@@ -42,6 +45,13 @@ void CanvasObject::Create(int width, int height, uint32_t background, TextRender
 {
     width = std::clamp(width, 0, kMaxSurfaceSide);
     height = std::clamp(height, 0, kMaxSurfaceSide);
+    if (!FitsPixelBudget(uint64_t(width), uint64_t(height), 4)) {
+        WriteEngineLog(
+            "CanvasObject::Create: %d x %d pixels are over the pixel budget; the canvas stays empty", width,
+            height);
+        width = 0;
+        height = 0;
+    }
     background_ = background;
     renderer_ = renderer;
     style_.size = height / 2;
@@ -143,9 +153,7 @@ void CanvasObject::SetPixelAlpha(int x, int y, double alpha)
     if (!Inside(x, y))
         return;
     uint32_t* p = &GetPixels()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
-    // Held to 0..1; NaN counts as 0.
-    const double held = alpha >= 0.0 ? (alpha <= 1.0 ? alpha : 1.0) : 0.0;
-    const uint32_t a = static_cast<uint32_t>(held * 255);
+    const uint32_t a = ShareToByte(alpha);  // held to 0..1; NaN counts as 0
     *p = (*p & 0x00ffffffu) | (a << 24);
 }
 
@@ -202,7 +210,7 @@ void CanvasObject::DrawLine(int x0, int y0, int x1, int y1)
         const int ye = x0 < x1 ? y1 : y0;
         const double f = static_cast<double>(ye - ys) / (xe - xs);
         for (int k = 0; k < xe - xs; ++k)
-            SetPixel(xs + k, static_cast<int>(k * f + ys), colour);
+            SetPixel(xs + k, TruncToInt32(k * f + ys), colour);
     } else {
         const int ys = std::min(y0, y1);
         const int ye = std::max(y0, y1);
@@ -210,7 +218,7 @@ void CanvasObject::DrawLine(int x0, int y0, int x1, int y1)
         const int xe = y0 < y1 ? x1 : x0;
         const double f = static_cast<double>(xe - xs) / (ye - ys);
         for (int k = 0; k < ye - ys; ++k)
-            SetPixel(static_cast<int>(k * f + xs), ys + k, colour);
+            SetPixel(TruncToInt32(k * f + xs), ys + k, colour);
     }
     MarkDirty();
     Invalidate();
@@ -270,12 +278,13 @@ void CanvasObject::DrawImage(const ImageFrameInfo& image, int x, int y, int widt
     const SpriteSurface surface{GetPixels(), width_, height_, 4, GetSurfaceKey()};
     SpriteDrawRecord draw{};
     draw.angle = angle;
-    draw.centreX = x + (width + 1) / 2;
-    draw.centreY = y + (height + 1) / 2;
+    draw.centreX = ClampToInt32(int64_t{x} + (int64_t{width} + 1) / 2);
+    draw.centreY = ClampToInt32(int64_t{y} + (int64_t{height} + 1) / 2);
     draw.width = width;
     draw.height = height;
     if (width > 0 && height > 0)
-        draw.halfDiagonal = static_cast<int32_t>(std::sqrt((width / 2.0) * (width / 2.0) + (height / 2.0) * (height / 2.0)));
+        draw.halfDiagonal =
+            TruncToInt32(std::sqrt((width / 2.0) * (width / 2.0) + (height / 2.0) * (height / 2.0)));
     const ImageRecord& source = *image.record;
     if (source.framesPerRow > 1) {
         ImageRecord frame = ExtractImageFrame(source, image.frame);
@@ -292,7 +301,7 @@ void CanvasObject::DrawImage(const ImageFrameInfo& image, int x, int y, int widt
 void CanvasObject::DrawThreeSliceV(const ImageFrameInfo& top, const ImageFrameInfo& middle,
                                    const ImageFrameInfo& bottom)
 {
-    const int h = static_cast<int>(GetHeight());
+    const int h = TruncToInt32(GetHeight());
     const int a = top.height;
     const int b = bottom.height;
     if (a + b < h) {
@@ -323,7 +332,7 @@ void CanvasObject::StretchByHotSpot(ImageFrameInfo image, bool vertical)
         return;
     // Along the stretched axis: the object's extent, the view's extent (every part comes
     // from inside the view), the size of the fixed ends around the hot spot.
-    const int h = static_cast<int>(vertical ? GetHeight() : GetWidth());
+    const int h = TruncToInt32(vertical ? GetHeight() : GetWidth());
     const int c = vertical ? image.height : image.width;
     const int e = (vertical ? image.record->hotSpotY : image.record->hotSpotX) + (c + 1) / 2;
     const int origin = vertical ? image.originY : image.originX;
@@ -413,7 +422,7 @@ void CanvasObject::Tint(uint32_t colour, double amount)
 {
     if (!record_ || !record_->pixels)
         return;
-    const uint32_t weight = static_cast<uint32_t>(std::clamp(static_cast<int>(amount * 255), 0, 255));
+    const uint32_t weight = ShareToByte(amount);
     const uint32_t tint = KeyRgb(colour);
     uint32_t* pixels = GetPixels();
     const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);

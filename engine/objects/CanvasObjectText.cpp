@@ -1,7 +1,8 @@
 // The canvas's text operations.
 
-#include "engine/text/LabelFit.h"
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
+#include "engine/text/LabelFit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +35,7 @@ void WithStyle(TextRenderer* renderer, const FontInfo& style, Work work)
 void CanvasObject::SetTextColour(uint32_t colour, double alpha)
 {
     style_.colour = colour;
-    style_.opacity = static_cast<uint32_t>(std::clamp(static_cast<int>(alpha * 255), 0, 255));
+    style_.opacity = ShareToByte(alpha);
 }
 
 void CanvasObject::SetFont(int size, int weight, const char* faceName)

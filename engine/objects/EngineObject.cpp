@@ -2,6 +2,7 @@
 
 #include "engine/core/GameCore.h"
 #include "engine/core/ModuleMessage.h"
+#include "engine/core/NumericCast.h"
 #include "engine/objects/ObjectModule.h"
 
 #include <algorithm>
@@ -54,10 +55,10 @@ void EngineObject::MoveBy(double dx, double dy)
     geometry_.y += dy;
     if ((geometry_.flags & OBJ_FLAG_CLIP) && (geometry_.flags & OBJ_FLAG_CLIP_FOLLOWS)) {
         EngineRect& c = geometry_.clip;
-        c.left = static_cast<int32_t>(c.left + dx);
-        c.top = static_cast<int32_t>(c.top + dy);
-        c.right = static_cast<int32_t>(c.right + dx);
-        c.bottom = static_cast<int32_t>(c.bottom + dy);
+        c.left = TruncToInt32(c.left + dx);
+        c.top = TruncToInt32(c.top + dy);
+        c.right = TruncToInt32(c.right + dx);
+        c.bottom = TruncToInt32(c.bottom + dy);
     }
     for (size_t i = 0; i < links_.size(); ++i)
         if (links_[i].flags & LINK_MOVE)
@@ -460,8 +461,7 @@ int EngineObject::HitTest(int32_t x, int32_t y)
         if (!inside)
             return 0;
     }
-    const EnginePoint p =
-        RotatePoint(x, y, static_cast<int32_t>(g.x), static_cast<int32_t>(g.y), g.angle, 0);
+    const EnginePoint p = RotatePoint(x, y, TruncToInt32(g.x), TruncToInt32(g.y), g.angle, 0);
     const double lx = p.x - g.x + (g.width + 1) / 2;
     const double ly = p.y - g.y + (g.height + 1) / 2;
     if (!pixel)
@@ -474,7 +474,7 @@ int EngineObject::HitTest(int32_t x, int32_t y)
     const double sy = g.height / fh;
     if (sx == 0 || sy == 0)
         return 0;
-    return drawable->HitTestPixel(static_cast<int>(lx / sx), static_cast<int>(ly / sy)) ? 1 : 0;
+    return drawable->HitTestPixel(TruncToInt32(lx / sx), TruncToInt32(ly / sy)) ? 1 : 0;
 }
 
 int EngineObject::HasFocus()

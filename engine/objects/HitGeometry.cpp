@@ -1,19 +1,11 @@
 #include "engine/objects/HitGeometry.h"
 
+#include "engine/core/NumericCast.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-int32_t Trunc(double v)
-{
-    return static_cast<int32_t>(v);
-}
-
-int32_t RoundAway(double v)
-{
-    return v > 0 ? Trunc(v + 0.5) : Trunc(v - 0.5);
-}
 
 int Sign(double v)
 {
@@ -61,16 +53,17 @@ EngineRect UnionRects(const EngineRect& a, const EngineRect& b)
 EngineRect GetBoundingRect(const GeometryBlock& g)
 {
     if (g.angle == 0) {
-        const int32_t w = Trunc(g.width);
-        const int32_t h = Trunc(g.height);
-        const int32_t left = Trunc(g.x - (w + 1) / 2);
-        const int32_t top = Trunc(g.y - (h + 1) / 2);
-        return EngineRect{left, top, Trunc(left + g.width), Trunc(top + g.height)};
+        const int32_t w = TruncToInt32(g.width);
+        const int32_t h = TruncToInt32(g.height);
+        const int32_t left = TruncToInt32(g.x - (int64_t{w} + 1) / 2);
+        const int32_t top = TruncToInt32(g.y - (int64_t{h} + 1) / 2);
+        return EngineRect{left, top, TruncToInt32(left + g.width), TruncToInt32(top + g.height)};
     }
     double r = 0;
     if (g.width > 0 && g.height > 0)
         r = std::sqrt((g.width / 2) * (g.width / 2) + (g.height / 2) * (g.height / 2));
-    return EngineRect{Trunc(g.x - r), Trunc(g.y - r), Trunc(g.x + r), Trunc(g.y + r)};
+    return EngineRect{TruncToInt32(g.x - r), TruncToInt32(g.y - r), TruncToInt32(g.x + r),
+                      TruncToInt32(g.y + r)};
 }
 
 int IsSameGeometry(const GeometryBlock& a, const GeometryBlock& b)
@@ -95,7 +88,9 @@ EnginePoint RotatePoint(int32_t x, int32_t y, int32_t cx, int32_t cy, double ang
         fx = c * dx + s * dy;
         fy = c * dy - s * dx;
     }
-    return EnginePoint{cx + RoundAway(fx), cy - RoundAway(fy)};
+    // Rounded half away from zero in doubles, so that only the sum is held to the range.
+    auto round = [](double v) { return v > 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5); };
+    return EnginePoint{TruncToInt32(cx + round(fx)), TruncToInt32(cy - round(fy))};
 }
 
 double CrossProduct2D(double ax, double ay, double bx, double by, double px, double py)
@@ -134,8 +129,8 @@ int HitTestRotatedRect(const EngineRect& rect, const GeometryBlock& g)
     const EngineRect b = GetBoundingRect(g);
     if (g.angle == 0)
         return RectsMeet(rect, b) ? 1 : 0;
-    const int32_t cx = Trunc(g.x);
-    const int32_t cy = Trunc(g.y);
+    const int32_t cx = TruncToInt32(g.x);
+    const int32_t cy = TruncToInt32(g.y);
     const EnginePoint corners[4] = {{b.left, b.top}, {b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}};
     EnginePoint p[4];
     for (int i = 0; i < 4; ++i)
@@ -154,7 +149,8 @@ int HitTestRotatedRect(const EngineRect& rect, const GeometryBlock& g)
     }
     if (RectContains(rect, cx, cy))
         return 1;
-    const EnginePoint centre = RotatePoint((rect.left + rect.right + 1) / 2, (rect.top + rect.bottom + 1) / 2, cx, cy,
-                                           g.angle, 0);
+    const EnginePoint centre =
+        RotatePoint(int32_t((int64_t{rect.left} + rect.right + 1) / 2),
+                    int32_t((int64_t{rect.top} + rect.bottom + 1) / 2), cx, cy, g.angle, 0);
     return RectContains(b, centre.x, centre.y) ? 1 : 0;
 }

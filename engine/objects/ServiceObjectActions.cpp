@@ -5,9 +5,10 @@
 #include "engine/objects/ServiceObject.h"
 
 #include "engine/core/GameCore.h"
-#include "engine/sound/MusicModule.h"
+#include "engine/core/NumericCast.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/PictureObject.h"
+#include "engine/sound/MusicModule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -576,7 +577,7 @@ uint64_t ServiceObject::Flip(PictureObject* target, int32_t step, int32_t endAng
     p.end = endAngle;
     p.flag = 0;
     p.back = back;
-    p.width = static_cast<int32_t>(target->GetWidth());
+    p.width = TruncToInt32(target->GetWidth());
     p.angle = 0;
     return PostTimedEvent(target, AtLeastMin(interval), FlipStep, &p, sizeof(p), completion);
 }

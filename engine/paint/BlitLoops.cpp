@@ -5,6 +5,8 @@
 
 #include "engine/paint/BlitLoops.h"
 
+#include "engine/core/NumericCast.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -368,8 +370,8 @@ void RotationFactors(double angle, int32_t scale, int32_t& cosine, int32_t& sine
         sine = -scale;
     } else {
         const double radians = angle * 3.14159 / 180.0;
-        cosine = int32_t(std::trunc(std::cos(radians) * scale));
-        sine = int32_t(std::trunc(std::sin(radians) * scale));
+        cosine = TruncToInt32(std::cos(radians) * scale);
+        sine = TruncToInt32(std::sin(radians) * scale);
     }
 }
 
@@ -378,7 +380,7 @@ int32_t HalfDiagonal(int32_t w, int32_t h)
     if (w <= 0 || h <= 0)
         return 0;
     const double hw = w / 2.0, hh = h / 2.0;
-    return int32_t(std::trunc(std::sqrt(hw * hw + hh * hh)));
+    return TruncToInt32(std::sqrt(hw * hw + hh * hh));
 }
 
 bool ClipUnrotated(const BlitJob& job, UnrotatedArea& area)

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
+#include "engine/core/NumericCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,24 +14,6 @@ namespace {
 
 // The core's int property that tells the engine a paint module is loaded.
 constexpr uint32_t kPaintLoadedProperty = 18;
-
-// Toward zero, with values beyond the 32-bit range (and NaN) held inside it.
-int32_t TruncToInt32(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
-int32_t ClampToInt32(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "engine/paint/PaintModule.h"
 
+#include "engine/core/EngineLog.h"
+#include "engine/core/PixelBudget.h"
 #include "engine/resources/PpsCodec.h"
 #include "engine/resources/ResourceModule.h"
 
@@ -251,7 +253,12 @@ int PaintModule::DecodePps(const uint8_t* data, size_t length, ImageRecord* out)
 {
     if (data == nullptr || out == nullptr)
         return 0;
-    const uint32_t result = LoadPps(data, length, out);
+    PpsLoadResult outcome;
+    const uint32_t result = LoadPps(data, length, out, &outcome);
+    if (result != 0 && outcome != PpsLoadResult::Whole)
+        WriteEngineLog("PaintModule: a .pps image is damaged (%s); its missing pixels stay clear",
+                       outcome == PpsLoadResult::Truncated ? "shorter than its header says"
+                                                           : "a frame did not decode");
     if (out->flags & IMAGE_FLAG_INDEXED_BLOCK) {
         FreeRecordData(out);
         return 0;
@@ -299,7 +306,7 @@ int PaintModule::DecodeImage(const uint8_t* data, size_t length, uint32_t extens
     const size_t pixelsPerFrame = size_t(record.width) * size_t(record.height);
     const size_t bytesPerPixel = indexed ? (alpha ? 2 : 1) : 4;
     const uint64_t byteSize = uint64_t(frames) * pixelsPerFrame * bytesPerPixel;
-    if (byteSize > std::numeric_limits<uint32_t>::max())
+    if (!FitsPixelBudget(record.width, record.height, bytesPerPixel, uint64_t(frames)))
         return 0;
     record.byteSize = static_cast<uint32_t>(byteSize);
     record.pixels = new (std::nothrow) uint8_t[byteSize]();

@@ -3,8 +3,10 @@
 
 #include "engine/paint/SpriteBlitter.h"
 
-#include "engine/paint/BlitLoops.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/NumericCast.h"
+#include "engine/core/PixelBudget.h"
+#include "engine/paint/BlitLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +18,8 @@ namespace {
 
 bool gFastPaths = true;
 
-// Scaled areas beyond this many pixels are not drawn (a size no object has).
-constexpr int64_t kMaxScaledPixels = int64_t(1) << 26;
+// Scaled areas beyond the pixel budget (of 32-bit pixels) are not drawn.
+constexpr int64_t kMaxScaledPixels = int64_t(kMaxImageBytes / 4);
 
 const uint32_t* PixelsOf(const uint8_t* p)
 {
@@ -261,7 +263,7 @@ std::unique_ptr<uint8_t[]> ResampleImageRegion(const uint8_t* pixels, int stride
     if (!pixels || newWidth <= 0 || newHeight <= 0 || width <= 0 || height <= 0 || x < 0 || y < 0 ||
         int64_t(x) + width > stride || int64_t(y) + height > rows)
         return nullptr;
-    if (int64_t(newWidth) * newHeight > kMaxScaledPixels)
+    if (!FitsPixelBudget(uint64_t(newWidth), uint64_t(newHeight), 4))
         return nullptr;
     std::unique_ptr<uint8_t[]> out(new uint8_t[size_t(newWidth) * size_t(newHeight) * 4]);
     ScaleNearest32(PixelsOf(pixels), stride, x, y, width, height, reinterpret_cast<uint32_t*>(out.get()), newWidth,
@@ -269,12 +271,15 @@ std::unique_ptr<uint8_t[]> ResampleImageRegion(const uint8_t* pixels, int stride
     return out;
 }
 
-std::unique_ptr<uint8_t[]> ScaleIndexedRegion(const uint8_t* pixels, int stride, int /*rows*/, int sx, int sy, int sw,
-                                              int sh, int dw, int dh, uint32_t flags)
+std::unique_ptr<uint8_t[]> ScaleIndexedRegion(const uint8_t* pixels, int stride, int rows, int sx, int sy,
+                                              int sw, int sh, int dw, int dh, uint32_t flags)
 {
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
+    if (!pixels || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || sx < 0 || sy < 0 ||
+        int64_t(sx) + sw > stride || int64_t(sy) + sh > rows)
         return nullptr;
     const size_t bpp = (flags & IMAGE_FLAG_ALPHA) ? 2 : 1;
+    if (!FitsPixelBudget(uint64_t(dw), uint64_t(dh), bpp))
+        return nullptr;
     const int64_t stepX = (int64_t(sw) * 1024) / dw, stepY = (int64_t(sh) * 1024) / dh;
     std::unique_ptr<uint8_t[]> out(new uint8_t[size_t(dw) * size_t(dh) * bpp]);
     for (int64_t y = 0; y < dh; ++y) {
@@ -447,7 +452,7 @@ void DrawSpriteClipped(const SpriteSurface& surface, const SpriteRect& limit, Sp
     // Global alpha clamped to 0..1 before it becomes a byte; the matte colour split.
     const double g = globalAlpha > 0.0 ? std::min(globalAlpha, 1.0) : 0.0;
     job.alpha = g;
-    job.alphaByte = int32_t(std::trunc(g * 255));
+    job.alphaByte = TruncToInt32(g * 255);
     job.matte = matteColour != kNoColour;
     job.mattePixel = ColourToPixel(matteColour);
     job.matteThreshold = int32_t(matteColour >> 24);

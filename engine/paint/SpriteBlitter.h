@@ -77,12 +77,15 @@ SpriteRect ClipRectOf(const SpriteSurface& surface, const SpriteDrawRecord& draw
 
 // A new newWidth x newHeight 32-bit buffer holding the region (x, y, width, height) of
 // a 32-bit pixel array of `stride` pixels by `rows` rows, scaled nearest-neighbour. Null
-// when a new size is 0 or less, or the region is empty or not inside the array.
+// when a new size is 0 or less or over the pixel budget, or the region is empty or not
+// inside the array.
 std::unique_ptr<uint8_t[]> ResampleImageRegion(const uint8_t* pixels, int stride, int rows, int x, int y,
                                                int width, int height, int newWidth, int newHeight);
 
-// Nearest scaling of an indexed region (1 byte a pixel, 2 with IMAGE_FLAG_ALPHA); the
-// result keeps the pixel kind. Null when dw or dh is 0 or less.
+// Nearest scaling of an indexed region (1 byte a pixel, 2 with IMAGE_FLAG_ALPHA) of a
+// pixel array of `stride` pixels by `rows` rows; the result keeps the pixel kind. Null
+// when a size is 0 or less, the region is not inside the array or the new size is over
+// the pixel budget.
 std::unique_ptr<uint8_t[]> ScaleIndexedRegion(const uint8_t* pixels, int stride, int rows, int sx, int sy,
                                               int sw, int sh, int dw, int dh, uint32_t flags);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Compression.h"
 #include "engine/core/EngineFiles.h"
+#include "engine/core/PixelBudget.h"
 #include "platform/ByteOrder.h"
 
 #include <zlib.h>
@@ -131,14 +132,44 @@ CodedFrame CodeFrame(const uint8_t* frame, size_t pixels, bool indexed, bool alp
 
 // --- reading ---------------------------------------------------------------------
 
+// True when the plane decoded to exactly `capacity` bytes.
 bool DecodePlane(PlaneCode code, const uint8_t* in, size_t inSize, uint8_t* out, size_t capacity,
                  size_t elementSize)
 {
     if (code == PlaneCode::RunLength)
-        return DecodePpsRunLength(in, inSize, out, capacity, elementSize) >= 0;
+        return DecodePpsRunLength(in, inSize, out, capacity, elementSize) == long(capacity);
     uLongf produced = uLongf(capacity);
     // A stream that would decode to more than the plane holds is refused by zlib (Z_BUF_ERROR).
-    return uncompress(out, &produced, in, uLong(inSize)) == Z_OK;
+    return uncompress(out, &produced, in, uLong(inSize)) == Z_OK && produced == capacity;
+}
+
+// Decoded bytes per byte of plane that no coding exceeds: a run-length segment of 5
+// bytes gives at most 16383 colour triples (4 pixel bytes each), zlib about 1032 bytes.
+constexpr uint64_t kMaxExpansion = 16384;
+
+// The most pixel bytes the frames present in data[pos, end) can decode to: each frame's
+// decoded size, held to what its planes can expand to. Methods that store no pixels give
+// their frames' zeros.
+uint64_t DecodableBytes(const uint8_t* data, size_t pos, size_t end, const PpsHeader& header)
+{
+    uint64_t total = 0;
+    for (size_t f = 0; f < header.frameCount; ++f) {
+        PpsFrameRecord record;
+        if (!ReadPpsFrameRecord(data + pos, end - pos, &record))
+            break;
+        pos += kPpsFrameRecordSize;
+        const uint64_t planes = uint64_t(record.plane1Size) + record.plane2Size;
+        if (planes > end - pos)
+            break;
+        uint64_t most = record.decodedSize;
+        if (header.method == 1)
+            most = std::min<uint64_t>(most, record.plane1Size);
+        else if (header.method >= 3 && header.method <= 6)
+            most = std::min(most, planes * kMaxExpansion);
+        total += most;
+        pos += size_t(planes);
+    }
+    return total;
 }
 
 std::unique_ptr<uint8_t[]> NewBytes(size_t size)
@@ -349,31 +380,37 @@ bool DecodePpsFrame(const uint8_t* planes, size_t available, const PpsFrameTarge
             if (!DecodePlane(first, plane1, record.plane1Size, target.pixels, pixels, 1))
                 return false;
         } else if (indexed) {
+            // What a damaged plane decoded before it stopped is kept; the rest stays zero.
             auto index = NewBytes(pixels);
             auto alphas = NewBytes(pixels);
-            if (!index || !alphas || !DecodePlane(first, plane1, record.plane1Size, index.get(), pixels, 1) ||
-                !DecodePlane(second, plane2, record.plane2Size, alphas.get(), pixels, 1))
+            if (!index || !alphas)
                 return false;
+            const bool whole = DecodePlane(first, plane1, record.plane1Size, index.get(), pixels, 1) &&
+                               DecodePlane(second, plane2, record.plane2Size, alphas.get(), pixels, 1);
             for (size_t i = 0; i < pixels; ++i) {
                 target.pixels[2 * i] = index[i];
                 target.pixels[2 * i + 1] = alphas[i];
             }
+            if (!whole)
+                return false;
         } else {
             auto colour = NewBytes(pixels * 3);
             auto alphas = NewBytes(pixels);
-            if (!colour || !alphas || !DecodePlane(first, plane1, record.plane1Size, colour.get(), pixels * 3, 3))
+            if (!colour || !alphas)
                 return false;
-            if (alpha) {
-                if (!DecodePlane(second, plane2, record.plane2Size, alphas.get(), pixels, 1))
-                    return false;
-            } else {
+            bool whole = DecodePlane(first, plane1, record.plane1Size, colour.get(), pixels * 3, 3);
+            if (!alpha) {
                 std::memset(alphas.get(), 255, pixels);
                 filledAlpha = true;
+            } else if (whole) {
+                whole = DecodePlane(second, plane2, record.plane2Size, alphas.get(), pixels, 1);
             }
             for (size_t i = 0; i < pixels; ++i) {
                 std::memcpy(target.pixels + 4 * i, colour.get() + 3 * i, 3);
                 target.pixels[4 * i + 3] = alphas[i];
             }
+            if (!whole)
+                return false;
         }
     } else {
         return true;  // methods that store no pixels
@@ -388,11 +425,16 @@ bool DecodePpsFrame(const uint8_t* planes, size_t available, const PpsFrameTarge
     return true;
 }
 
-uint32_t LoadPps(const uint8_t* data, size_t length, ImageRecord* image)
+uint32_t LoadPps(const uint8_t* data, size_t length, ImageRecord* image, PpsLoadResult* result)
 {
+    PpsLoadResult ignored;
+    PpsLoadResult& outcome = result ? *result : ignored;
+    outcome = PpsLoadResult::NotPps;
     PpsHeader header;
     if (!image || !ReadPpsHeader(data, length, &header))
         return 0;
+    outcome = PpsLoadResult::Malformed;
+    const bool truncated = length < header.fileLength;
     const size_t end = std::min<size_t>(length, header.fileLength);
     if (end < kPpsHeaderSize)
         return 0;
@@ -404,6 +446,10 @@ uint32_t LoadPps(const uint8_t* data, size_t length, ImageRecord* image)
     // Every frame of a valid file decodes to the size its kind gives.
     if (header.pixelBytes == 0 || header.pixelBytes > uint64_t(header.frameCount) * frameSize)
         return 0;
+    if (!FitsPixelBudget(header.pixelBytes, 1, 1)) {
+        outcome = PpsLoadResult::TooLarge;
+        return 0;
+    }
 
     size_t pos = kPpsHeaderSize;
     const uint8_t* paletteBytes = nullptr;
@@ -423,6 +469,13 @@ uint32_t LoadPps(const uint8_t* data, size_t length, ImageRecord* image)
         pos += bytes;
     }
 
+    // A header that promises more pixels than its frames can hold is refused before
+    // the pixel memory is allocated.
+    if (header.pixelBytes > DecodableBytes(data, pos, end, header)) {
+        outcome = truncated ? PpsLoadResult::Truncated : PpsLoadResult::Malformed;
+        return 0;
+    }
+
     auto pixels = NewBytes(header.pixelBytes);
     std::unique_ptr<uint8_t[]> palette;
     std::unique_ptr<uint32_t[]> delays;
@@ -434,8 +487,11 @@ uint32_t LoadPps(const uint8_t* data, size_t length, ImageRecord* image)
     }
     if ((header.flags & IMAGE_FLAG_DELAYS) && header.frameCount > 0)
         delays.reset(new (std::nothrow) uint32_t[header.frameCount]());
-    if (!pixels || (paletteBytes && !palette) || ((header.flags & IMAGE_FLAG_DELAYS) && header.frameCount > 0 && !delays))
+    if (!pixels || (paletteBytes && !palette) ||
+        ((header.flags & IMAGE_FLAG_DELAYS) && header.frameCount > 0 && !delays)) {
+        outcome = PpsLoadResult::NoMemory;
         return 0;
+    }
 
     ImageRecord r{};
     r.frameCount = header.frameCount;
@@ -454,6 +510,7 @@ uint32_t LoadPps(const uint8_t* data, size_t length, ImageRecord* image)
     const uint8_t* previous = nullptr;
     size_t previousSize = 0;
     bool allFrames = true;
+    bool framesWhole = true;
     for (size_t f = 0; f < header.frameCount; ++f) {
         PpsFrameRecord record;
         if (!ReadPpsFrameRecord(data + pos, end - pos, &record)) {
@@ -466,7 +523,8 @@ uint32_t LoadPps(const uint8_t* data, size_t length, ImageRecord* image)
             break;
         }
         const PpsFrameTarget target{pixels.get() + out, record.decodedSize, previous, previousSize};
-        DecodePpsFrame(data + pos, end - pos, target, header, record, method);
+        if (!DecodePpsFrame(data + pos, end - pos, target, header, record, method))
+            framesWhole = false;
         if (delays)
             delays[f] = record.delay;
         previous = pixels.get() + out;
@@ -479,11 +537,19 @@ uint32_t LoadPps(const uint8_t* data, size_t length, ImageRecord* image)
         }
         pos += size_t(planes);
     }
+    bool hotSpotRead = !(header.flags & IMAGE_FLAG_HOT_SPOT);
     if ((header.flags & IMAGE_FLAG_HOT_SPOT) && allFrames && end - pos >= 4) {
         const uint32_t spot = GetU32(data + pos);
         r.hotSpotX = int16_t(uint16_t(spot >> 16));
         r.hotSpotY = int16_t(uint16_t(spot));
+        hotSpotRead = true;
     }
+    if (truncated)
+        outcome = PpsLoadResult::Truncated;
+    else if (allFrames && framesWhole && hotSpotRead && out == header.pixelBytes)
+        outcome = PpsLoadResult::Whole;
+    else
+        outcome = PpsLoadResult::Damaged;
 
     r.pixels = pixels.release();
     r.palette = palette.release();

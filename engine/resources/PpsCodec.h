@@ -56,11 +56,24 @@ std::vector<uint8_t> EncodePps(const ImageRecord& image, const uint8_t* block, i
 // or a file that cannot be written.
 bool SavePpsFile(const std::vector<uint8_t>& buffer, std::string_view path);
 
+// What LoadPps made of a file.
+enum class PpsLoadResult {
+    Whole,     // every frame decoded, from a file as long as its header says
+    Damaged,   // loaded, but a frame's planes did not decode to the whole frame
+    Truncated, // the file is shorter than its header's file length
+    NotPps,    // no "pps" magic, or shorter than a header
+    TooLarge,  // the header's pixel bytes exceed the engine's pixel budget
+    Malformed, // sizes that disagree, or more pixels than the frames present can hold
+    NoMemory,
+};
+
 // Reads a file image of `length` bytes into an empty record. Returns the pixel byte
-// count (nonzero) on success; 0 for a wrong magic, a short or inconsistent header or
-// memory that cannot be had, and the record is then untouched. Frames whose planes
-// are damaged or cut short stop decoding there and keep zero pixels in the rest.
-uint32_t LoadPps(const uint8_t* data, size_t length, ImageRecord* image);
+// count (nonzero) when it loaded; 0 when it refused the file, and the record is then
+// untouched. Before anything is allocated the header must fit the pixel budget and its
+// pixel bytes must be what the frames present can decode to. Frames whose planes are
+// damaged stop decoding there and keep zero pixels in the rest; the image still loads,
+// and `result` (when given) tells it apart from a whole one.
+uint32_t LoadPps(const uint8_t* data, size_t length, ImageRecord* image, PpsLoadResult* result = nullptr);
 
 // Where one frame decodes to: its place in the pixel memory and the frame before it.
 struct PpsFrameTarget {
@@ -71,7 +84,8 @@ struct PpsFrameTarget {
 };
 
 // Decodes the planes that follow a frame record (`planes`, `available` bytes of
-// input) into the target. False when the frame stopped early.
+// input) into the target. False when the frame stopped early or a plane decoded to
+// less than the frame needs.
 bool DecodePpsFrame(const uint8_t* planes, size_t available, const PpsFrameTarget& target,
                     const PpsHeader& header, const PpsFrameRecord& record, int method);
 

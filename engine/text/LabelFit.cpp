@@ -1,5 +1,7 @@
 #include "engine/text/LabelFit.h"
 
+#include "engine/core/NumericCast.h"
+
 #include <algorithm>
 
 namespace {
@@ -84,7 +86,7 @@ LabelOrigin FitLabelText(int W, int H, std::string& text, FontInfo& style, int m
             vm = my;
         }
         int t = mx != 0 ? 2 * (W - 2 * hm) / n : 2 * W / (n + 2);
-        const int u = my != 0 ? H - 2 * vm : static_cast<int>(H / 1.5);
+        const int u = my != 0 ? H - 2 * vm : TruncToInt32(H / 1.5);
         t = std::min(t, u);
         if (mx == 0) {
             hm = t / 2;

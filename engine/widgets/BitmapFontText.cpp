@@ -1,5 +1,7 @@
 #include "engine/widgets/BitmapFontText.h"
 
+#include "engine/core/NumericCast.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -160,14 +162,14 @@ void BitmapFontText::DrawText(CanvasObject* target, double x, double y, const ch
             continue;
         }
         if (proportional) {
-            const int top = static_cast<int>(y + cellHeight_ / 2 - glyph->height / 2);
+            const int top = TruncToInt32(y + cellHeight_ / 2 - glyph->height / 2);
             // Width 0 would mean the whole target to the canvas: an empty glyph draws nothing.
             if (glyph->width > 0 && glyph->height > 0)
-                target->DrawImage(*glyph, static_cast<int>(pen), top, glyph->width, glyph->height, 0.0, 1.0);
+                target->DrawImage(*glyph, TruncToInt32(pen), top, glyph->width, glyph->height, 0.0, 1.0);
             pen += glyph->width + spacing_;
         } else {
             if (cell > 0 && cellHeight_ > 0)
-                target->DrawImage(*glyph, static_cast<int>(pen), static_cast<int>(y), cell, cellHeight_, 0.0, 1.0);
+                target->DrawImage(*glyph, TruncToInt32(pen), TruncToInt32(y), cell, cellHeight_, 0.0, 1.0);
             pen += cell + gap;
         }
     }

@@ -1,5 +1,6 @@
 #include "engine/widgets/ImageButton.h"
 
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
 #include "engine/objects/InputModule.h"
 #include "engine/objects/PictureObject.h"
@@ -98,7 +99,7 @@ CanvasObject* ImageButton::GetCaptionCanvas()
 {
     if (caption_ != nullptr || picture_ == nullptr)
         return caption_;
-    caption_ = CreateCanvas(static_cast<int>(picture_->GetWidth()), static_cast<int>(picture_->GetHeight()),
+    caption_ = CreateCanvas(TruncToInt32(picture_->GetWidth()), TruncToInt32(picture_->GetHeight()),
                             kTransparentCanvas);
     if (caption_ == nullptr)
         return nullptr;

@@ -1,5 +1,6 @@
 #include "engine/widgets/PopupMenu.h"
 
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
 
 #include <cstring>
@@ -91,8 +92,8 @@ void PopupMenu::Layout()
     }
     const double left = GetLeft();
     const double top = GetTop();
-    const int x = static_cast<int>(left + (w + 1) / 2 + m);
-    int y = static_cast<int>(top + (h + 1) / 2 + m);
+    const int x = TruncToInt32(left + (w + 1) / 2 + m);
+    int y = TruncToInt32(top + (h + 1) / 2 + m);
     for (MenuItem* item = first_; item; item = item->GetNext()) {
         item->SetPosition(x, y);
         item->Invalidate();

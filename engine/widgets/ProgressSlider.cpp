@@ -1,6 +1,7 @@
 #include "engine/widgets/ProgressSlider.h"
 
 #include "engine/core/ModuleMessage.h"
+#include "engine/core/NumericCast.h"
 #include "engine/objects/InputModule.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ void ProgressSlider::Redraw()
     if (fill_ == nullptr)
         return;
     fill_->Clear();
-    const int w = static_cast<int>(fillImage_.width * value_);
+    const int w = TruncToInt32(fillImage_.width * value_);
     if (w > 0 && fill_->GetSurfaceHeight() > 0)
         fill_->DrawImage(fillImage_, 0, 0, w, fill_->GetSurfaceHeight(), 0.0, 1.0);
     fill_->Invalidate();
@@ -137,7 +138,7 @@ void ProgressSlider::CreateLabel()
     int size = GetIntProperty(kFontSizeProperty);
     if (size <= 0)
         size = kDefaultFontSize;
-    size = std::min(size, static_cast<int>(label_->GetHeight() * 2 / 3));
+    size = std::min(size, TruncToInt32(label_->GetHeight() * 2 / 3));
     label_->SetFont(size, kLabelWeight, kLabelFace);
     if (fill_->IsShown())
         label_->Show();
@@ -154,7 +155,7 @@ void ProgressSlider::SetLabelText(const char* text, uint32_t colour, int size)
         label->SetFont(size, kLabelWeight, kLabelFace);
     label->SetTextColour(colour, 1.0);
     label->Clear();
-    label->DrawTextCentred(static_cast<int>(label->GetWidth()) / 2, static_cast<int>(label->GetHeight()) / 2,
+    label->DrawTextCentred(TruncToInt32(label->GetWidth()) / 2, TruncToInt32(label->GetHeight()) / 2,
                            text ? text : "");
     label->SetFont(kept, kLabelWeight, kLabelFace);
     label->Invalidate();

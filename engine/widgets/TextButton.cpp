@@ -1,5 +1,6 @@
 #include "engine/widgets/TextButton.h"
 
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
 #include "engine/objects/InputModule.h"
 #include "engine/widgets/PopupMenu.h"
@@ -216,8 +217,8 @@ void MenuItem::SetState(int state)
     CanvasObject* canvas = GetLabel();
     if (canvas == nullptr)
         return;
-    const int cx = static_cast<int>(GetWidth() / 2);
-    const int cy = static_cast<int>(GetHeight() / 2);
+    const int cx = TruncToInt32(GetWidth() / 2);
+    const int cy = TruncToInt32(GetHeight() / 2);
     switch (state) {
     case kNormal:
         canvas->Clear();

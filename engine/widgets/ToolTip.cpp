@@ -1,5 +1,6 @@
 #include "engine/widgets/ToolTip.h"
 
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
 
 #include <cstring>
@@ -106,15 +107,15 @@ void ToolTip::PlaceNear(EngineObject* target)
         return;
     const double hw = GetWidth() / 2;
     const double hh = GetHeight() / 2;
-    double x = static_cast<int>(target->GetX() + hw);
-    double y = static_cast<int>(target->GetTop() - hh);
+    double x = TruncToInt32(target->GetX() + hw);
+    double y = TruncToInt32(target->GetTop() - hh);
     const int screenWidth = GetScreenWidth();
     if (screenWidth < x + hw)
-        x = static_cast<int>(screenWidth - hw);
+        x = TruncToInt32(screenWidth - hw);
     if (x - hw < 0)
-        x = static_cast<int>(hw);
+        x = TruncToInt32(hw);
     if (y - hh < 0)
-        y = static_cast<int>(hh);
+        y = TruncToInt32(hh);
     BringToFront();
     SetPosition(x, y);
     Invalidate();

@@ -311,8 +311,10 @@ public:
         const SurfaceLoader loader = LoaderOf(format);
         if (loader == nullptr || data == nullptr || length == 0 || length > size_t(INT_MAX))
             return false;
-        if (!DeclaredSizeAllowed(ReadDeclaredSize(data, length, format)))
+        if (!DeclaredSizeAllowed(ReadDeclaredSize(data, length, format))) {
+            out.tooLarge = true;
             return false;
+        }
         if (format == ImageFormat::Pcx && !PcxHeaderSound(data, length))
             return false;
         // The library's GIF readers skip what they do not understand and may then decode
@@ -327,9 +329,12 @@ public:
                 SDL_RWclose(rw);
             if (anim != nullptr && anim->count >= 2) {
                 const bool ok = FromAnimation(anim, ReadGifFrameDelays(data, length), out);
+                const bool tooLarge = !SizeAllowed(anim->w, anim->h, size_t(anim->count));
                 IMG_FreeAnimation(anim);
-                if (!ok)
+                if (!ok) {
                     out = DecodedImage{};
+                    out.tooLarge = tooLarge;
+                }
                 return ok;
             }
             if (anim != nullptr)
@@ -343,9 +348,12 @@ public:
         if (surface == nullptr)
             return false;
         const bool ok = FromSurface(surface, out);
+        const bool tooLarge = !SizeAllowed(surface->w, surface->h, 1);
         SDL_FreeSurface(surface);
-        if (!ok)
+        if (!ok) {
             out = DecodedImage{};
+            out.tooLarge = tooLarge;
+        }
         return ok;
     }
 };

@@ -59,7 +59,7 @@ public:
         if (!open_) {
             return false;
         }
-        volume = std::clamp(volume, 0.0f, 1.0f);
+        volume = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f; // NaN too
         Mix_MasterVolume(static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f));
         return true;
     }

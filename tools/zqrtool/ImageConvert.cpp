@@ -1,5 +1,7 @@
 #include "tools/zqrtool/ImageConvert.h"
 
+#include "engine/resources/PpsCodec.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -129,6 +131,50 @@ bool ImageRecordToRgba(const ImageRecord& record, RgbaImage* out, std::string* e
         q[3] = bpp == 2 ? p[1] : (p[0] == record.colourKey ? 0 : 255);
     }
     return true;
+}
+
+namespace {
+
+std::string PpsProblem(PpsLoadResult result, const std::vector<uint8_t>& file)
+{
+    PpsHeader header;
+    switch (result) {
+    case PpsLoadResult::Whole:
+        return {};
+    case PpsLoadResult::NotPps:
+        return "not a .pps image";
+    case PpsLoadResult::Truncated:
+        ReadPpsHeader(file.data(), file.size(), &header);
+        return "the file is cut short: its header gives " + std::to_string(header.fileLength) +
+               " bytes, the file has " + std::to_string(file.size());
+    case PpsLoadResult::Damaged:
+        return "damaged: a frame does not decode";
+    case PpsLoadResult::TooLarge:
+        return "the image is too large (over the engine's pixel budget)";
+    case PpsLoadResult::Malformed:
+        return "damaged: the header's sizes do not match its frames";
+    case PpsLoadResult::NoMemory:
+        return "not enough memory to decode it";
+    }
+    return "cannot be read";
+}
+
+} // namespace
+
+bool PpsFileToRgba(const std::vector<uint8_t>& file, RgbaImage* out, std::string* error)
+{
+    ImageRecord record{};
+    PpsLoadResult result = PpsLoadResult::NotPps;
+    LoadPps(file.data(), file.size(), &record, &result);
+    if (result != PpsLoadResult::Whole) {
+        // A partly decoded image is not converted: its missing frames would come out clear.
+        FreeImageRecord(&record);
+        *error = PpsProblem(result, file);
+        return false;
+    }
+    const bool ok = ImageRecordToRgba(record, out, error);
+    FreeImageRecord(&record);
+    return ok;
 }
 
 }  // namespace zqrtool

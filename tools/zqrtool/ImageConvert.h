@@ -25,5 +25,8 @@ bool RgbaToImageRecord(const RgbaImage& picture, const ConvertOptions& options, 
                        std::string* error);
 // Every frame of a stacked record, top to bottom.
 bool ImageRecordToRgba(const ImageRecord& record, RgbaImage* out, std::string* error);
+// Every frame of a .pps file, top to bottom. A file that does not decode whole (cut
+// short, damaged, over the pixel budget) is refused with the reason in `error`.
+bool PpsFileToRgba(const std::vector<uint8_t>& file, RgbaImage* out, std::string* error);
 
 }  // namespace zqrtool

@@ -46,6 +46,10 @@ bool DecodePicture(const uint8_t* data, size_t length, RgbaImage* image, int* fr
         format = platform::ImageFormat::Jpg;
     platform::DecodedImage decoded;
     const bool ok = platform::SdlImageDecoderInstance().Decode(data, length, format, decoded);
+    if (!ok && decoded.tooLarge) {
+        *error = "the picture is too large for the image decoder";
+        return false;
+    }
     if (!ok || decoded.frames.empty() || decoded.width <= 0 || decoded.height <= 0) {
         *error = "not a picture the image decoder reads";
         return false;

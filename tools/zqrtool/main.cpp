@@ -246,14 +246,9 @@ int ToPng(int argc, char** argv)
     std::vector<uint8_t> pps;
     if (!ReadFile(argv[2], &pps))
         return Fail(std::string("cannot read ") + argv[2]);
-    ImageRecord record{};
-    if (!LoadPps(pps.data(), pps.size(), &record))
-        return Fail(std::string(argv[2]) + " is not a .pps image");
     zqrtool::RgbaImage picture;
     std::string error;
-    const bool ok = zqrtool::ImageRecordToRgba(record, &picture, &error);
-    FreeImageRecord(&record);
-    if (!ok)
+    if (!zqrtool::PpsFileToRgba(pps, &picture, &error))
         return Fail(std::string(argv[2]) + ": " + error);
     if (!WriteFile(argv[3], zqrtool::EncodePng(picture)))
         return Fail(std::string("cannot write ") + argv[3]);

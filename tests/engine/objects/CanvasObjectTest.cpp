@@ -1,11 +1,14 @@
 #include "engine/objects/CanvasObject.h"
 
 #include "tests/engine/objects/SceneFixture.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace objects_test {
 namespace {
@@ -57,6 +60,16 @@ TEST_F(CanvasTest, PixelsOutsideAreIgnoredAndTheKeyIsTransparent)
     EXPECT_EQ(c->GetPixel(2, 2), 0x00ff00u);
     c->SetPixelAlpha(2, 2, 0.5);
     EXPECT_EQ(c->GetPixelAlpha(2, 2), 127u);
+    // Shares outside 0..1 (and NaN) are held to the byte's range.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<double, uint32_t> shares[] = {{1.5, 255}, {-0.5, 0}, {1e300, 255}, {nan, 0}};
+    for (const auto& [share, alpha] : shares) {
+        c->SetPixelAlpha(2, 2, share);
+        EXPECT_EQ(c->GetPixelAlpha(2, 2), alpha) << share;
+    }
+    c->Tint(0x0000ff, nan);
+    c->SetTextColour(0, -1e300);
+    EXPECT_EQ(c->GetFontInfo().opacity, 0u);
 }
 
 TEST_F(CanvasTest, ApplyColourKeyClearsTheKeyInEveryRow)
@@ -123,6 +136,25 @@ TEST_F(CanvasTest, ResizeResamplesTheSurfaceOnly)
     EXPECT_EQ(c->GetSurfaceHeight(), 50);
     EXPECT_EQ(c->GetWidth(), 100.0);
     EXPECT_EQ(c->GetPixels()[50 * 50 - 1], 0xff000000u);
+}
+
+TEST_F(CanvasTest, SurfacesOverThePixelBudgetAreRefusedWhole)
+{
+    testing_support::TempFolder home(true); // the refusal is logged
+    // 65535 x 65535 pixels would need 16 GiB: the canvas stays empty instead of
+    // allocating that much (or less than its byte size says).
+    CanvasObject* huge = Canvas(CanvasObject::kMaxSurfaceSide, CanvasObject::kMaxSurfaceSide);
+    EXPECT_EQ(huge->GetSurfaceWidth(), 0);
+    EXPECT_EQ(huge->GetPixels(), nullptr);
+    huge->FillRect(0, 0, 10, 10);
+    huge->SetPixel(0, 0, 0x00ff00);
+    EXPECT_EQ(huge->GetPixel(0, 0), 0u);
+    // The widest surface still fits at a text's height; growing it past the budget keeps it.
+    CanvasObject* wide = Canvas(CanvasObject::kMaxSurfaceSide, 40);
+    EXPECT_EQ(wide->GetSurfaceWidth(), CanvasObject::kMaxSurfaceSide);
+    EXPECT_EQ(wide->GetFrameInfo().record->byteSize, uint32_t(CanvasObject::kMaxSurfaceSide) * 40 * 4);
+    wide->Resize(CanvasObject::kMaxSurfaceSide, CanvasObject::kMaxSurfaceSide);
+    EXPECT_EQ(wide->GetSurfaceHeight(), 40);
 }
 
 TEST_F(CanvasTest, ColourEffects)

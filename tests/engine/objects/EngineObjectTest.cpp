@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace objects_test {
 namespace {
 
@@ -239,6 +241,18 @@ TEST_F(SceneTest, HitTestOfPlainTurnedAndClippedObjects)
     o->SetClipRect(0, 0, 5, 5);
     EXPECT_EQ(o->HitTest(4, 4), 1);
     EXPECT_EQ(o->HitTest(5, 4), 0);
+}
+
+TEST_F(SceneTest, FarOrUndefinedPositionsHitNothingAndMoveClipsSafely)
+{
+    ProbeObject* o = Add(5, 5, 10, 10);
+    o->SetClipRect(0, 0, 10, 10);
+    o->AddFlags(OBJ_FLAG_CLIP_FOLLOWS);
+    o->MoveBy(1e300, -1e300); // the clip is held at the ends of the integer range
+    EXPECT_EQ(o->HitTest(5, 5), 0);
+    o->SetPosition(std::numeric_limits<double>::quiet_NaN(), 3e9);
+    o->SetAngle(45);
+    EXPECT_EQ(o->HitTest(5, 5), 0);
 }
 
 TEST_F(SceneTest, PixelHitAsksTheDrawable)

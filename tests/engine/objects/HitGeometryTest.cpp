@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 GeometryBlock Block(double x, double y, double width, double height, double angle = 0)
@@ -24,6 +27,34 @@ TEST(HitGeometryTest, BoundingRectOfUnturnedAndTurnedObjects)
     EXPECT_EQ(GetBoundingRect(Block(7, 9, 0, 8, 30)), (EngineRect{7, 9, 7, 9}));
     // Fractional sizes are added to the integer corner.
     EXPECT_EQ(GetBoundingRect(Block(10, 10, 4.5, 4.5)), (EngineRect{8, 8, 12, 12}));
+}
+
+TEST(HitGeometryTest, PositionsBeyondTheIntegerRangeAreHeldAtItsEnds)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        GeometryBlock g;
+        EngineRect expected;
+    };
+    const Case cases[] = {
+        {Block(1e12, -1e12, 10, 10), EngineRect{kMax, kMin, kMax, kMin + 10}},
+        {Block(3e9, 0, 10, 10, 45), EngineRect{kMax, -7, kMax, 7}},
+        {Block(0, 0, 1e300, 4), EngineRect{-(kMax / 2) - 1, -2, kMax, 2}},
+        {Block(nan, nan, 10, 10), EngineRect{0, 0, 10, 10}},
+        {Block(inf, -inf, 10, 10), EngineRect{kMax, kMin, kMax, kMin + 10}},
+        {Block(5, 5, nan, nan, 30), EngineRect{5, 5, 5, 5}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetBoundingRect(c.g), c.expected) << c.g.x << "," << c.g.y << " " << c.g.width;
+    // Far points and centres, and far or undefined angles, stay inside the range.
+    EXPECT_EQ(RotatePoint(kMax, 0, kMin, 0, 180, 1).x, kMin);
+    EXPECT_EQ(RotatePoint(kMin, kMin, kMax, kMax, 90, 0), (EnginePoint{kMax, kMin}));
+    EXPECT_EQ(RotatePoint(10, 0, 0, 0, nan, 1), (EnginePoint{0, 0}));
+    EXPECT_EQ(HitTestRotatedRect(EngineRect{0, 0, 10, 10}, Block(nan, 1e200, 10, 10, 30)), 0);
+    EXPECT_EQ(HitTestRotatedRect(EngineRect{0, 0, 800, 600}, Block(1e15, 1e15, 5, 5, 10)), 0);
 }
 
 TEST(HitGeometryTest, RotatePointTurnsCounterClockwiseOnScreenAndRoundsAway)

@@ -348,6 +348,12 @@ TEST(SpriteBlitterTest, NearestScalingMapsThreeColumnsToFive)
     ASSERT_TRUE(scaled);
     EXPECT_EQ(std::vector<uint8_t>(scaled.get(), scaled.get() + 5), (std::vector<uint8_t>{4, 4, 5, 5, 6}));
     EXPECT_FALSE(ScaleIndexedRegion(idx, 3, 1, 0, 0, 3, 1, 5, 0, 0));
+    // Regions outside the array's rows or columns, and results over the pixel budget, are refused.
+    EXPECT_FALSE(ScaleIndexedRegion(idx, 3, 1, 0, 0, 3, 2, 5, 1, 0));
+    EXPECT_FALSE(ScaleIndexedRegion(idx, 3, 1, 0, 1, 3, 1, 5, 1, 0));
+    EXPECT_FALSE(ScaleIndexedRegion(idx, 3, 1, 1, 0, 3, 1, 5, 1, 0));
+    EXPECT_FALSE(ScaleIndexedRegion(idx, 3, 1, 0, 0, 3, 1, 1 << 15, 1 << 15, 0));
+    EXPECT_FALSE(ResampleImageRegion(img.pixels.data(), 3, 1, 0, 0, 3, 1, 1 << 14, 1 << 14));
 }
 
 TEST(SpriteBlitterTest, BlendsFollowTheEightBitArithmetic)

@@ -285,6 +285,79 @@ TEST(PpsCodec, RefusesWrongMagicAndShortHeaders)
     EXPECT_EQ(untouched.pixels, nullptr);
 }
 
+void Put32At(std::vector<uint8_t>& file, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        file[at + i] = uint8_t(v >> (8 * i));
+}
+
+// A one-frame 32-bit header (method 6) whose frame record promises `decoded` bytes from
+// `planeBytes` bytes of plane 1 that follow it.
+std::vector<uint8_t> PromisingFile(uint16_t width, uint16_t height, uint32_t decoded, uint32_t planeBytes)
+{
+    std::vector<uint8_t> file(32 + 20 + planeBytes, 0x41);
+    std::memcpy(file.data(), "pps\x06", 4);
+    Put32At(file, 4, 0);
+    file[8] = 1;
+    file[9] = 0;
+    file[10] = uint8_t(width);
+    file[11] = uint8_t(width >> 8);
+    file[12] = uint8_t(height);
+    file[13] = uint8_t(height >> 8);
+    Put32At(file, 16, 0xff00ff);
+    Put32At(file, 20, decoded);
+    Put32At(file, 24, uint32_t(file.size()));
+    Put32At(file, 28, 0);
+    Put32At(file, 32, PPS_FRAME_RUN_LENGTH);
+    Put32At(file, 36, 0);
+    Put32At(file, 40, planeBytes);
+    Put32At(file, 44, 0);
+    Put32At(file, 48, decoded);
+    return file;
+}
+
+TEST(PpsCodec, HeadersAreCheckedBeforeAllocatingAndDamageIsFlagged)
+{
+    std::mt19937 rng(6);
+    TestRecord src;
+    MakeImage(src.record, 16, 8, 3, IMAGE_FLAG_ALPHA | IMAGE_FLAG_DELAYS | IMAGE_FLAG_HOT_SPOT, rng);
+    const std::vector<uint8_t> whole = EncodePps(src.record, nullptr, 5);
+    const size_t firstPlane = 32 + 20; // plane 1 of frame 0 (no palette)
+
+    std::vector<uint8_t> noTrailer(whole.begin(), whole.end() - 4);
+    std::vector<uint8_t> halfGone(whole.begin(), whole.begin() + whole.size() / 2);
+    std::vector<uint8_t> bentStream = whole;
+    bentStream[firstPlane + 8] ^= 0xff; // zlib's check fails: frame 0 does not decode
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        uint32_t loaded; // the pixel bytes, 0 when refused
+        PpsLoadResult result;
+    };
+    const uint32_t all = src.record.byteSize;
+    const Case cases[] = {
+        {"whole", whole, all, PpsLoadResult::Whole},
+        {"hot spot cut off", noTrailer, all, PpsLoadResult::Truncated},
+        {"frames cut off", halfGone, 0, PpsLoadResult::Truncated},
+        {"zlib plane damaged", bentStream, all, PpsLoadResult::Damaged},
+        // 16 bytes of a literal that wants 48: the frame does not decode.
+        {"plane shorter than its frame", PromisingFile(4, 4, 64, 16), 64, PpsLoadResult::Damaged},
+        // 16384 x 4097 pixels of 32 bits: over the 256 MiB budget.
+        {"over the budget", PromisingFile(16384, 4097, 16384u * 4097u * 4u, 16), 0, PpsLoadResult::TooLarge},
+        // 64 MiB from 16 bytes of plane: no coding expands that far.
+        {"more than its planes hold", PromisingFile(4096, 4096, 4096u * 4096u * 4u, 16), 0,
+         PpsLoadResult::Malformed},
+        {"not a pps file", std::vector<uint8_t>(40, 'x'), 0, PpsLoadResult::NotPps},
+    };
+    for (const Case& c : cases) {
+        TestRecord back;
+        PpsLoadResult result = PpsLoadResult::NoMemory;
+        EXPECT_EQ(LoadPps(c.file.data(), c.file.size(), &back.record, &result), c.loaded) << c.what;
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(back.record.pixels != nullptr, c.loaded != 0) << c.what;
+    }
+}
+
 TEST(PpsCodec, DamagedFramesStayInsideTheirBuffers)
 {
     std::mt19937 rng(4);

@@ -68,6 +68,31 @@ TEST(ImageConvert, PngPicturesSurviveThePpsFileByEveryMethod)
     }
 }
 
+TEST(ImageConvert, PpsFilesThatDoNotDecodeWholeAreRefusedWithTheReason)
+{
+    std::mt19937 rng(3);
+    RgbaImage picture = Picture(6, 8, true, rng);
+    zqrtool::ConvertOptions options;
+    options.frames = 2;
+    ImageRecord record{};
+    std::string error;
+    ASSERT_TRUE(zqrtool::RgbaToImageRecord(picture, options, &record, &error)) << error;
+    std::vector<uint8_t> file = EncodePps(record, nullptr, 6);
+    FreeImageRecord(&record);
+    RgbaImage out;
+    ASSERT_TRUE(zqrtool::PpsFileToRgba(file, &out, &error)) << error;
+    EXPECT_EQ(out.height, 8u);
+
+    const size_t whole = file.size();
+    file.resize(whole - 10); // into the last frame's planes
+    EXPECT_FALSE(zqrtool::PpsFileToRgba(file, &out, &error));
+    EXPECT_EQ(error, "the file is cut short: its header gives " + std::to_string(whole) +
+                         " bytes, the file has " + std::to_string(whole - 10));
+    file.assign(40, 'x');
+    EXPECT_FALSE(zqrtool::PpsFileToRgba(file, &out, &error));
+    EXPECT_EQ(error, "not a .pps image");
+}
+
 TEST(ImageConvert, RefusesWhatDoesNotFit)
 {
     std::mt19937 rng(1);

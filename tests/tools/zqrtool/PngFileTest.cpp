@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -66,7 +67,20 @@ TEST(PngFile, RefusesWhatIsNoPicture)
     std::vector<uint32_t> delays;
     std::string error;
     EXPECT_FALSE(zqrtool::DecodePicture(junk, sizeof junk, &image, &frames, &delays, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, "not a picture the image decoder reads");
+
+    // A picture whose header gives 3000 x 3000 pixels is over the decoder's limit: too
+    // large, not "no picture".
+    RgbaImage small;
+    small.width = 2;
+    small.height = 2;
+    small.pixels.assign(16, 255);
+    std::vector<uint8_t> png = zqrtool::EncodePng(small);
+    const uint8_t side[4] = {0, 0, 0x0b, 0xb8};
+    std::memcpy(png.data() + 16, side, 4);
+    std::memcpy(png.data() + 20, side, 4);
+    EXPECT_FALSE(zqrtool::DecodePicture(png.data(), png.size(), &image, &frames, &delays, &error));
+    EXPECT_EQ(error, "the picture is too large for the image decoder");
 }
 
 }  // namespace
