@@ -4,8 +4,20 @@
 
 #include <algorithm>
 #include <chrono>
-
+#include <climits>
 #include <cstring>
+
+namespace {
+
+// Whole milliseconds covering the microseconds left (at least 0, at most INT_MAX).
+int MillisecondsCovering(int64_t microseconds)
+{
+    if (microseconds <= 0)
+        return 0;
+    return int(std::min<int64_t>((microseconds + 999) / 1000, INT_MAX));
+}
+
+} // namespace
 
 void CProxySocket::SetProxy(int type)
 {
@@ -209,9 +221,26 @@ void CProxySocket::FinishHandshake()
 
 bool CProxySocket::SendWhole(const std::vector<uint8_t>& message)
 {
-    platform::SocketIo io;
-    long sent = socket_.Send(message.data(), message.size(), io);
-    return sent == static_cast<long>(message.size());
+    // A non-blocking send may take only part of the message: the rest follows as the
+    // socket becomes writable again, until the deadline.
+    const int64_t deadline =
+        deadline_ ? *deadline_ : clock_->NowMicroseconds() + int64_t{kSendLimitMs} * 1000;
+    size_t sent = 0;
+    while (sent < message.size()) {
+        platform::SocketIo io;
+        const long n = socket_.Send(message.data() + sent, message.size() - sent, io);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        if (io != platform::SocketIo::WouldBlock)
+            return false;
+        const int64_t left = deadline - clock_->NowMicroseconds();
+        if (left <= 0)
+            return false;
+        socket_.Wait(platform::TcpSocket::kWritable, MillisecondsCovering(left));
+    }
+    return true;
 }
 
 void CProxySocket::OnConnect(int error)
@@ -220,8 +249,8 @@ void CProxySocket::OnConnect(int error)
     if (error != 0) {
         operation_ = kOperationNone;
         socket_.Close();
+        error_ = kProxyErrorConnect; // before the callback, which may ask for it
         OnProxyError(kOperationConnect);
-        error_ = kProxyErrorConnect;
         return;
     }
     if ((operation_ != kOperationConnect && operation_ != kOperationListen) || handshake_.Step() != 0)
@@ -317,21 +346,22 @@ bool CConnectSocket::ConnectWait(const std::string& host, uint16_t port, int pro
         Close();
         return false;
     }
-    // One deadline for the connect and the whole handshake: a proxy that trickles
-    // bytes cannot hold the caller longer.
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(std::max(timeoutSeconds, 0));
+    // One deadline from the start for the connect and the whole handshake: socket events
+    // do not extend it, so a proxy that trickles bytes cannot hold the caller longer.
+    const int64_t deadline = GetClock().NowMicroseconds() + int64_t{std::max(timeoutSeconds, 0)} * 1000000;
+    SetDeadline(deadline);
     while (!connected_ && !failed_) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        bool handled = left.count() > 0 && platform::GuiWaitSliced(left, [this](std::chrono::milliseconds slice) {
-                           return !IsOpen() || PumpEvent(static_cast<int>(slice.count()));
-                       });
-        if (!handled || !IsOpen()) {
-            Close();
-            return false;
-        }
+        const int64_t left = deadline - GetClock().NowMicroseconds();
+        const bool handled =
+            left > 0 && platform::GuiWaitSliced(std::chrono::milliseconds(MillisecondsCovering(left)),
+                                                [this](std::chrono::milliseconds slice) {
+                                                    return !IsOpen() || PumpEvent(static_cast<int>(slice.count()));
+                                                });
+        if (!handled || !IsOpen())
+            break;
     }
-    if (failed_) {
+    SetDeadline(std::nullopt);
+    if (!connected_ || failed_) {
         Close();
         return false;
     }

@@ -4,9 +4,11 @@
 // it is done the socket passes data through and can be handed on.
 
 #include "framework/net/ProxyHandshake.h"
+#include "platform/Clock.h"
 #include "platform/Socket.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CProxySocket {
@@ -44,6 +46,10 @@ public:
     // Waits up to timeoutMs for one socket event and handles it; false when none came.
     bool PumpEvent(int timeoutMs);
 
+    // The clock of the connector's deadline and of the handshake's writes (tests give a
+    // fake one); the system clock by default.
+    void SetClock(const platform::Clock& clock) { clock_ = &clock; }
+
     int LastError() const { return error_; }
     int CurrentOperation() const { return operation_; }
     int ProxyKind() const { return proxyType_; }
@@ -52,6 +58,12 @@ public:
     platform::TcpSocket DetachSocket();
 
 protected:
+    // Microseconds on the clock by which a handshake message must be written; without it
+    // each message gets kSendLimitMs of its own.
+    void SetDeadline(std::optional<int64_t> deadline) { deadline_ = deadline; }
+    const platform::Clock& GetClock() const { return *clock_; }
+    static constexpr int kSendLimitMs = 10000;
+
     virtual void OnConnect(int error);
     virtual void OnReceive(int error);
     virtual void OnSend(int error);
@@ -76,6 +88,8 @@ private:
     bool connecting_ = false;
     bool listening_ = false;
     ProxyHandshake handshake_;
+    const platform::Clock* clock_ = &platform::SystemClock();
+    std::optional<int64_t> deadline_;
 };
 
 // The connector the game-server client uses: waits until the tunnel (or a direct
@@ -83,8 +97,8 @@ private:
 class CConnectSocket : public CProxySocket {
 public:
     // Types 3 and 4 with a user name log on; types other than 0 to 4 fail at once.
-    // The wait ends with success, with failure when the connect or the handshake
-    // fails, or when timeoutSeconds pass without any socket event.
+    // The wait ends with success, or with failure when the connect or the handshake
+    // fails or timeoutSeconds have passed since the call, however the proxy trickles.
     bool ConnectWait(const std::string& host, uint16_t port, int proxyType, const std::string& proxyHost,
                      uint16_t proxyPort, const std::string& user, const std::string& password,
                      int timeoutSeconds);

@@ -1,10 +1,12 @@
 #include "framework/net/ProxySocket.h"
 
+#include "framework/util/Base64Coder.h"
+#include "platform/headless/FakeClock.h"
 #include "platform/headless/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
-
+#include <atomic>
 #include <chrono>
 
 namespace {
@@ -256,6 +258,89 @@ TEST(ProxySocket, TricklingProxyStopsAtTheDeadline)
     EXPECT_LT(took, std::chrono::milliseconds(2500));
     EXPECT_GE(took, std::chrono::milliseconds(1900));
     EXPECT_FALSE(socket.IsOpen());
+}
+
+// A proxy that answers one byte every 400 ms cannot keep a 1 s connect alive: the
+// deadline runs from the start, not from the last byte. Its reply would run on until the
+// reply limit refuses it; the wait ends long before, with no handshake error.
+TEST(ProxySocket, TricklingProxyRunsIntoOneDeadline)
+{
+    platform::FakeClock clock;
+    LoopbackServer proxy([&](int fd) {
+        LoopbackServer::ReadUntil(fd, "\r\n\r\n");
+        const std::string reply =
+            "HTTP/1.1 200 OK\r\nX-Wait: " + std::string(ProxyHandshake::kMaxHttpReply, 'a');
+        for (char byte : reply) {
+            clock.AdvanceMilliseconds(400);
+            LoopbackServer::WriteAll(fd, &byte, 1);
+        }
+        LoopbackServer::ReadExactly(fd, 1); // until the client closes
+    });
+    CConnectSocket socket;
+    socket.SetClock(clock);
+    EXPECT_FALSE(socket.ConnectWait("127.0.0.1", 3000, kProxyHttp, "127.0.0.1",
+                                    static_cast<uint16_t>(proxy.Port()), "", "", 1));
+    EXPECT_EQ(socket.LastError(), kProxyErrorNone); // timed out, not refused at the reply limit
+    EXPECT_FALSE(socket.IsOpen());
+    EXPECT_GE(clock.NowMicroseconds(), 1000000);
+}
+
+// A handshake message larger than the socket takes at once is written whole.
+TEST(ProxySocket, LongHandshakeMessagesAreWrittenWhole)
+{
+    const std::string user = "player";
+    const std::string password(3 << 20, 'p');
+    std::string token;
+    const std::string credentials = user + ":" + password;
+    CBase64Coder::Encode(reinterpret_cast<const uint8_t*>(credentials.data()), credentials.size(), token);
+    const std::string request =
+        "CONNECT 127.0.0.1:3000 HTTP/1.1\r\nHost: 127.0.0.1:3000\r\nAuthorization: Basic " + token +
+        "\r\nProxy-Authorization: Basic " + token + "\r\n\r\n";
+    std::atomic<bool> whole{false};
+    LoopbackServer http([&](int fd) {
+        const Bytes got = LoopbackServer::ReadExactly(fd, request.size());
+        whole = std::string(got.begin(), got.end()) == request;
+        if (whole)
+            LoopbackServer::WriteAll(fd, std::string("HTTP/1.1 200 OK\r\n\r\n"));
+        LoopbackServer::ReadExactly(fd, 1);
+    });
+    CConnectSocket socket;
+    EXPECT_TRUE(socket.ConnectWait("127.0.0.1", 3000, kProxyHttp, "127.0.0.1",
+                                   static_cast<uint16_t>(http.Port()), user, password, 30));
+    socket.Close();
+    EXPECT_TRUE(whole);
+}
+
+class FailureProbe : public CProxySocket {
+public:
+    void OnProxyError(int operation) override
+    {
+        errorOperation = operation;
+        errorSeen = LastError();
+    }
+    void OnProxyBound(uint32_t, uint16_t) override {}
+    int errorOperation = 0;
+    int errorSeen = -1;
+};
+
+TEST(ProxySocket, FailedProxyConnectSetsTheErrorBeforeTheCallback)
+{
+    uint16_t deadPort = 0;
+    {
+        PlainSocket probe;
+        ASSERT_TRUE(probe.Create());
+        ASSERT_TRUE(probe.Listen());
+        deadPort = probe.LocalPort();
+    } // closed: nothing listens there any more
+    FailureProbe socket;
+    socket.SetProxy(kProxySocks5, "127.0.0.1", deadPort);
+    ASSERT_TRUE(socket.Create());
+    ASSERT_TRUE(socket.Connect("127.0.0.1", 3000));
+    for (int i = 0; i < 50 && socket.errorOperation == 0; ++i)
+        socket.PumpEvent(100);
+    EXPECT_EQ(socket.errorOperation, CProxySocket::kOperationConnect);
+    EXPECT_EQ(socket.errorSeen, kProxyErrorConnect);
+    EXPECT_EQ(socket.LastError(), kProxyErrorConnect);
 }
 
 }  // namespace
