@@ -201,11 +201,10 @@ void TextRenderer::Lock()
 
 void TextRenderer::Unlock()
 {
-    const std::thread::id holder = holder_.load();
-    if (holder == std::thread::id{}) {
-        return; // not locked: a release beyond the one unit is ignored
-    }
-    if (nested_ > 0 && holder == std::this_thread::get_id()) {
+    // Not locked, or held by another thread: nothing to release here.
+    if (holder_.load() != std::this_thread::get_id())
+        return;
+    if (nested_ > 0) {
         --nested_;
         return;
     }

@@ -48,8 +48,10 @@ public:
     // Serialises the users of a shared renderer. Taking the lock again on the thread that
     // holds it is a fault: debug builds stop there; release builds log it and go on without
     // waiting (the matching Unlock then only undoes the nesting), so nothing deadlocks.
+    // Only the holding thread releases it: Unlock on any other thread is ignored.
     void Lock();
     void Unlock();
+    bool IsLockedByCurrentThread() const { return holder_.load() == std::this_thread::get_id(); }
 
     // Lays the text out from (x, y) into target (width x height pixels, rows top to
     // bottom); afterwards WidestExtent and FinalBottom hold the text's extent.

@@ -29,6 +29,21 @@ std::string FileNameFor(const KvlLogState& s, const platform::LocalTime& now)
     return std::string(s.baseName) + date + ".log";
 }
 
+// Writes one line; the caller holds the lock.
+void WriteLineLocked(KvlLogState& s, const char* text)
+{
+    platform::LocalTime now = platform::LocalNow();
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d  %02d:%02d:%02d  ", now.year % 10000, now.month % 100,
+                  now.day % 100, now.hour % 100, now.minute % 100, now.second % 100);
+    std::string line = stamp;
+    line += text ? text : "";
+    if (s.flags & kKvlLogCrLf)
+        line += "\r\n";
+    if (s.flags & kKvlLogToFile)
+        platform::AppendToFile(platform::ResolvePath(FileNameFor(s, now)), line);
+}
+
 }  // namespace
 
 void KvlLogOpen(const char* baseName, uint32_t flags)
@@ -49,22 +64,16 @@ void KvlLogClose()
 
 std::string KvlLogFileName()
 {
-    return FileNameFor(State(), platform::LocalNow());
+    KvlLogState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return FileNameFor(s, platform::LocalNow());
 }
 
 void KvlLogWriteLine(const char* text)
 {
     KvlLogState& s = State();
-    platform::LocalTime now = platform::LocalNow();
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d  %02d:%02d:%02d  ", now.year % 10000, now.month % 100,
-                  now.day % 100, now.hour % 100, now.minute % 100, now.second % 100);
-    std::string line = stamp;
-    line += text ? text : "";
-    if (s.flags & kKvlLogCrLf)
-        line += "\r\n";
-    if (s.flags & kKvlLogToFile)
-        platform::AppendToFile(platform::ResolvePath(FileNameFor(s, now)), line);
+    std::lock_guard<std::mutex> guard(s.lock);
+    WriteLineLocked(s, text);
 }
 
 void KvlLogWrite(const char* format, ...)
@@ -75,5 +84,5 @@ void KvlLogWrite(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(s.buffer, sizeof s.buffer, format, args);
     va_end(args);
-    KvlLogWriteLine(s.buffer);
+    WriteLineLocked(s, s.buffer);
 }

@@ -15,7 +15,7 @@ void KvlLogOpen(const char* baseName, uint32_t flags);
 void KvlLogClose();
 // printf-style; the text is cut at 3999 characters. Safe from any thread.
 void KvlLogWrite(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Writes one line: "%04d/%02d/%02d  %02d:%02d:%02d  " and the text. Not locked.
+// Writes one line: "%04d/%02d/%02d  %02d:%02d:%02d  " and the text. Safe from any thread.
 void KvlLogWriteLine(const char* text);
 
 // The file the next line goes to (program path, GBK).

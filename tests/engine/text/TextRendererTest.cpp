@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -398,29 +400,37 @@ TEST(TextRendererWithoutSurface, LogsShowsTheErrorAndDrawsNothing)
     EXPECT_EQ(width, 10);
 }
 
-TEST(TextRendererLock, SerialisesThreadsAndSurvivesNestingOnOneThread)
+TEST(TextRendererLock, OnlyTheHolderReleasesAndOthersWaitForIt)
 {
     TextRenderer renderer(std::make_unique<BoxGlyphRasterizer>());
     renderer.Lock();
-    bool otherHeld = false;
+    std::latch released(1); // the other thread's Unlock has returned
+    std::atomic<bool> holding{true};
+    bool sawHolder = true;
     std::thread other([&] {
-        renderer.Lock();
-        otherHeld = true;
+        EXPECT_FALSE(renderer.IsLockedByCurrentThread());
+        renderer.Unlock(); // does not hold it: ignored
+        released.count_down();
+        renderer.Lock(); // waits for the holder
+        sawHolder = holding.load();
         renderer.Unlock();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(otherHeld);
+    released.wait();
+    EXPECT_TRUE(renderer.IsLockedByCurrentThread()); // still ours
 #ifdef NDEBUG
     testing_support::TempFolder folder(true);
     renderer.Lock(); // nested: logged, no deadlock
     renderer.Unlock();
-    EXPECT_FALSE(otherHeld);
+    EXPECT_TRUE(renderer.IsLockedByCurrentThread());
 #endif
+    holding = false;
     renderer.Unlock();
     other.join();
-    EXPECT_TRUE(otherHeld);
+    EXPECT_FALSE(sawHolder); // the other thread only got it after the holder's release
+    EXPECT_FALSE(renderer.IsLockedByCurrentThread());
     renderer.Unlock(); // not held: ignored
     renderer.Lock();
+    EXPECT_TRUE(renderer.IsLockedByCurrentThread());
     renderer.Unlock();
 }
 

@@ -126,6 +126,38 @@ TEST(KvlLog, ConcurrentWritersKeepWholeLines)
     KvlLogOpen("KVLLog", kKvlLogDefaultFlags);
 }
 
+// Lines written directly take the lock too: reopening the log under another name from
+// another thread never tears a line's file name or flags.
+TEST(KvlLog, WriteLineIsSafeWhileTheLogIsReopened)
+{
+    testing_support::TempFolder home(true);
+    KvlLogOpen("LogA", kKvlLogDefaultFlags);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 50; ++i)
+                KvlLogWriteLine("direct line");
+        });
+    threads.emplace_back([] {
+        for (int i = 0; i < 100; ++i)
+            KvlLogOpen(i % 2 ? "LogA" : "LogB", kKvlLogDefaultFlags);
+    });
+    for (auto& th : threads)
+        th.join();
+    int lines = 0;
+    for (const char* base : {"LogA", "LogB"}) {
+        KvlLogOpen(base, 0);
+        std::string text;
+        if (!platform::ReadWholeFile(platform::ResolvePath(KvlLogFileName()), text))
+            continue;
+        for (size_t pos = 0; (pos = text.find("  direct line\r\n", pos)) != std::string::npos; pos += 2)
+            ++lines;
+        EXPECT_EQ(text.size() % 35, 0u) << base; // whole lines: a 22-byte stamp, 11 bytes, CR LF
+    }
+    EXPECT_EQ(lines, 200);
+    KvlLogOpen("KVLLog", kKvlLogDefaultFlags);
+}
+
 TEST(CriticalSection, ScopedLockIsRecursiveAndReleases)
 {
     CriticalSection cs;
