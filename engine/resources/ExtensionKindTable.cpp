@@ -1,6 +1,7 @@
 #include "engine/resources/ExtensionKindTable.h"
 
 #include "engine/core/EngineFiles.h"
+#include "engine/core/EngineText.h"
 #include "engine/resources/NameKey.h"
 
 namespace {
@@ -33,20 +34,12 @@ constexpr KindRow kHashedKinds[ExtensionKindTable::kRows] = {
     {".php", ".http"},   {".cgi", ".http"},
 };
 
-std::string LowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
 }  // namespace
 
 std::string KindExtension(std::string_view extension)
 {
-    const std::string lower = LowerAscii(extension);
+    std::string lower(extension);
+    LowerCaseAscii(lower);  // both bytes of a two-byte character stay as they are
     for (const KindRow& row : kNameKinds)
         if (lower == row.extension)
             return row.kind;

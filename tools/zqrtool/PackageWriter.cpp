@@ -1,6 +1,7 @@
 #include "tools/zqrtool/PackageWriter.h"
 
 #include "engine/core/EngineFiles.h"
+#include "engine/core/EngineText.h"
 #include "engine/resources/ExtensionKindTable.h"
 #include "engine/resources/ResourcePackage.h"
 #include "platform/Files.h"
@@ -27,9 +28,7 @@ bool PackageWriter::AddMember(std::string_view nameText, std::string_view extens
         return false;
     keys_.push_back(key);
     std::string lower(extension);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    LowerCaseAscii(lower);  // both bytes of a two-byte character stay as they are
     members_.push_back(Member{std::string(nameText), RsHash(lower), std::move(bytes)});
     return true;
 }

@@ -1,8 +1,11 @@
 #include "engine/resources/ExtensionKindTable.h"
 
+#include "engine/core/EngineFiles.h"
 #include "engine/resources/NameKey.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -23,6 +26,16 @@ TEST(ExtensionKindTable, NameTextsOfFiles)
         EXPECT_EQ(ResourceNameText(c.path), c.text) << c.path;
     EXPECT_NE(NameKey(ResourceNameText("ICON.PNG")), NameKey(ResourceNameText("icon.png")));
     EXPECT_EQ(ResourceNameText("folder/whatever.png", "Other"), "Other.imge");
+}
+
+TEST(ExtensionKindTable, LowerCasingSkipsBothBytesOfATwoByteCharacter)
+{
+    // The second byte of "丄" (0x81 0x41) is 'A': it stays, the plain 'Z' after it does not.
+    ASSERT_EQ(std::string("丄"), "\x81\x41");
+    EXPECT_EQ(KindExtension(".丄Z"), ".丄z");
+    EXPECT_EQ(ResourceNameText("k.丄Z"), "k.丄z");
+    EXPECT_EQ(ResourceNameText("k.丄Z"), std::string("k") + GetExtensionLower("k.丄Z"));
+    EXPECT_NE(NameKey(ResourceNameText("k.丄Z")), NameKey("k.\x81" "az"));
 }
 
 TEST(ExtensionKindTable, HashedKindsFollowTheTable)
