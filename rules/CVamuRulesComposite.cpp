@@ -232,8 +232,10 @@ bool TakeCompositeCards(ComboHand hand, const CompositePart& low, const Composit
     const CompositePart* pair[2] = {&low, &high};
     int tripleIds[6];
     int triples = 0;
-    // The stronger 510K first, as a best-first pick would give them.
-    const bool highFirst = high.kind == PartKind::FiveTenKing && low.kind == PartKind::FiveTenKing;
+    // The stronger 510K first, as a best-first pick would give them; of two equal ones
+    // the first found (the low part, as the sort keeps the listing order of ties).
+    const bool highFirst =
+        high.kind == PartKind::FiveTenKing && low.kind == PartKind::FiveTenKing && high.value > low.value;
     for (int i = 0; i < 2; ++i) {
         const CompositePart& part = *pair[highFirst ? 1 - i : i];
         if (part.kind != PartKind::FiveTenKing)
@@ -335,12 +337,8 @@ bool CVamuRules::TakeCardById(int* dest, int destLength, int* scratch, int scrat
 
 bool CVamuRules::NextComposite(const int* cards, int n, const int* /*histogram*/, CardCombo& candidate)
 {
-    if (n <= 0 || candidate.type == 0)
-        return false;
-    // A split code (high part 0) offers the last split of the walk: reading it as
-    // parts would walk back down.
-    if (candidate.type == kPlayComposite && CompositeHighPart(candidate.value) == 0)
-        return false;
+    // The walk starts from the candidate as it is, a split code (high part 0) on the
+    // table too: every composite whose parts both lie above it is offered.
     return NextCompositeAbove(cards, n, candidate);
 }
 

@@ -171,9 +171,51 @@ TEST(CVamuRulesComposite, ASplitCodeOnTheTableIsAnswered)
     ZeroComboList(list);
     EXPECT_FALSE(rules.FindAllCombinations(0, eight.data(), 8, list, split, kPlayComposite));
 
-    const auto h = Histogram(rules, selection);
+    // The hint walk starts from the split code on the table and offers what beats it.
+    const std::vector<int> hand = {2, 15, 28, 3, 16, 29};
+    const auto h = Histogram(rules, hand);
     CardCombo walk = split;
-    EXPECT_FALSE(rules.NextComposite(selection.data(), 6, h.data(), walk));
+    ASSERT_TRUE(rules.NextComposite(hand.data(), 6, h.data(), walk));
+    EXPECT_EQ(walk.value, 303 + 10000 * 304);
+    EXPECT_EQ(walk.count, 6);
+    EXPECT_TRUE(rules.CanBeat(split, walk));
+    CardCombo hint = split;
+    ASSERT_TRUE(rules.NextHintPlay(hand.data(), 6, h.data(), hint, true));
+    EXPECT_EQ(hint.value, 303 + 10000 * 304);
+    EXPECT_FALSE(rules.NextHintPlay(hand.data(), 6, h.data(), hint, true));
+}
+
+// Two 510K parts of equal value take their cards in the order they were found.
+TEST(CVamuRulesComposite, EqualTriplesKeepTheOrderFound)
+{
+    CVamuRules rules;
+    struct Case {
+        const char* what;
+        std::vector<int> hand;
+        int part;
+    };
+    const Case cases[] = {
+        {"one suit, two decks",
+         {Card(4, 0), Card(9, 0), Card(12, 0), Card(4, 0, 1), Card(9, 0, 1), Card(12, 0, 1)},
+         433},
+        {"mixed", {Card(4, 0), Card(9, 1), Card(12, 2), Card(4, 3), Card(9, 2), Card(12, 1)}, 430},
+    };
+    for (const Case& c : cases) {
+        const auto h = Histogram(rules, c.hand);
+        CardCombo combo = Play(kPlayPairRun, kPairRunValue, 6);
+        ASSERT_TRUE(rules.NextComposite(c.hand.data(), 6, h.data(), combo)) << c.what;
+        EXPECT_EQ(combo.value, c.part + 10000 * c.part) << c.what;
+        EXPECT_EQ(CardsOf(combo), c.hand) << c.what;
+    }
+    // Unequal triples still put the stronger one first.
+    const std::vector<int> unequal = {Card(4, 1), Card(9, 1), Card(12, 1),
+                                      Card(4, 2), Card(9, 2), Card(12, 2)};
+    const auto h = Histogram(rules, unequal);
+    CardCombo combo = Play(kPlayPairRun, kPairRunValue, 6);
+    ASSERT_TRUE(rules.NextComposite(unequal.data(), 6, h.data(), combo));
+    EXPECT_EQ(combo.value, 431 + 10000 * 434);
+    EXPECT_EQ(CardsOf(combo),
+              Join({{Card(4, 2), Card(9, 2), Card(12, 2)}, {Card(4, 1), Card(9, 1), Card(12, 1)}}));
 }
 
 TEST(CVamuRulesComposite, ListCompositePartsPassesAndCapacity)
