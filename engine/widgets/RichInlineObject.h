@@ -3,6 +3,7 @@
 // of rich text as one unit. It has a plain-text form for copying and, as a button, a
 // link text that a click posts to its target (code 80000007).
 
+#include "engine/core/NumericCast.h"
 #include "engine/objects/Widget.h"
 
 #include <cstdint>
@@ -39,8 +40,8 @@ public:
     virtual void SetPlainText(const char* text) { plainText_ = text ? text : ""; }
     virtual const char* GetPlainText() { return plainText_.c_str(); }
     virtual uint32_t GetBodyId() { return GetBody()->GetId(); }
-    virtual int GetWidthPx() { return static_cast<int>(GetWidth()); }
-    virtual int GetHeightPx() { return static_cast<int>(GetHeight()); }
+    virtual int GetWidthPx() { return TruncToInt32(GetWidth()); }
+    virtual int GetHeightPx() { return TruncToInt32(GetHeight()); }
     virtual void ReservedHook() {}
 
     const std::string& GetLinkText() const { return linkText_; }

@@ -2,6 +2,7 @@
 
 #include "engine/widgets/RichTextBox.h"
 
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
 #include "engine/widgets/RichInlineObject.h"
 #include "engine/widgets/ScrollBar.h"
@@ -203,8 +204,8 @@ EngineRect RichTextBox::GetTextRect()
     const double cy = textCanvas_->GetY();
     const int hw = (textWidth_ + 1) / 2;
     const int hh = (textHeight_ + 1) / 2;
-    return EngineRect{static_cast<int32_t>(cx - hw), static_cast<int32_t>(cy - hh), static_cast<int32_t>(cx + hw),
-                      static_cast<int32_t>(cy + hh)};
+    return EngineRect{TruncToInt32(cx - hw), TruncToInt32(cy - hh), TruncToInt32(cx + hw),
+                      TruncToInt32(cy + hh)};
 }
 
 // ---- scene overrides ----
@@ -224,7 +225,7 @@ void RichTextBox::MoveBy(double dx, double dy)
 void RichTextBox::Scale(double sx, double sy)
 {
     Widget::Scale(sx, sy);
-    SetSize(static_cast<int>(textWidth_ * sx), static_cast<int>(textHeight_ * sy));
+    SetSize(TruncToInt32(textWidth_ * sx), TruncToInt32(textHeight_ * sy));
 }
 
 void RichTextBox::SetDraggable(int draggable)

@@ -3,6 +3,7 @@
 
 #include "engine/widgets/RichTextBox.h"
 
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
 #include "engine/widgets/RichInlineObject.h"
 
@@ -97,7 +98,7 @@ void RichTextBox::DrawNode(RichTextNode* node, int useCache)
         object->SetDepth(textCanvas_->GetDepth() + kObjectAboveText);
         const double x = textCanvas_->GetLeft() + node->x - scrollX_ + (node->width + 1) / 2;
         const double y = textCanvas_->GetTop() + node->y - scrollY_ + (node->height + 1) / 2;
-        object->SetPosition(static_cast<int>(x), static_cast<int>(y));
+        object->SetPosition(TruncToInt32(x), TruncToInt32(y));
         object->Invalidate();
         backgroundCanvas_->AddChild(object, kPlacedObjectLink);
         placedObjects_.push_back(object->GetId());

@@ -3,6 +3,7 @@
 
 #include "engine/widgets/RichTextBox.h"
 
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
 #include "engine/widgets/RichInlineObject.h"
 
@@ -10,14 +11,14 @@
 
 int RichTextBox::LineGap(int lineHeight) const
 {
-    return lineSpacing_ >= 0 ? static_cast<int>(lineHeight * lineSpacing_) : static_cast<int>(-lineSpacing_);
+    return lineSpacing_ >= 0 ? TruncToInt32(lineHeight * lineSpacing_) : TruncToInt32(-lineSpacing_);
 }
 
 int RichTextBox::NextLineTop(int lineTop, int lineHeight) const
 {
     if (lineSpacing_ >= 0)
-        return static_cast<int>(lineTop + lineHeight + lineHeight * lineSpacing_);
-    return static_cast<int>(lineTop + lineHeight - lineSpacing_);
+        return TruncToInt32(lineTop + lineHeight + lineHeight * lineSpacing_);
+    return TruncToInt32(lineTop + lineHeight - lineSpacing_);
 }
 
 RichTextNode* RichTextBox::LineStartNode(int lineTop)
