@@ -18,6 +18,9 @@ public:
     // With its own copy of a key table (tests, the test server).
     CGameChannel(const uint8_t* key, int keyBits, uint32_t cipherFlags, uint32_t compressFlags,
                  const ChannelKeyTable& table);
+    // The worker thread calls this object's virtual operations: it is stopped here, before
+    // the object starts to go.
+    ~CGameChannel() override { CKvlSocket::Close(); }
 
     // A null key selects the table's first entry with 128 bits; else the given key
     // (keyBits / 8 bytes, at most 32).

@@ -34,6 +34,7 @@ public:
     {
         SelectKey(kGameServerKeyIndex, 0x100, 0);
     }
+    ~TestChannel() override { Close(); }  // the worker stops before the object goes
     using CKvlSocket::MarkPeersClosing;
 };
 
