@@ -1,5 +1,6 @@
 #include "engine/widgets/PromptBox.h"
 
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
 #include "engine/objects/InputModule.h"
 #include "engine/widgets/TextButton.h"
@@ -61,7 +62,7 @@ CanvasObject* PromptBox::Create(int width, int height, const EngineMessage* ok, 
             countdown_->Show();
             countdown_->Invalidate();
             if (okButton_ && okButton_->GetLabel()) {
-                const int labelWidth = static_cast<int>(okButton_->GetLabel()->GetWidth());
+                const int labelWidth = TruncToInt32(okButton_->GetLabel()->GetWidth());
                 countdown_->SetPosition(okButton_->GetX() + labelWidth / 2 + 5 + kCountdownWidth / 2,
                                         okButton_->GetY());
             }

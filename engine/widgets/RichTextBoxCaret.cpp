@@ -2,6 +2,7 @@
 
 #include "engine/widgets/RichTextBox.h"
 
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
 #include "engine/widgets/TextFieldServices.h"
 #include "platform/TextInput.h"
@@ -24,8 +25,8 @@ void RichTextBox::PlaceCaret(RichTextNode* node)
     caretNode_ = node;
     if (caretCanvas_ == nullptr || textCanvas_ == nullptr)
         return;
-    int x = static_cast<int>(textCanvas_->GetLeft());
-    int y = static_cast<int>(textCanvas_->GetTop());
+    int x = TruncToInt32(textCanvas_->GetLeft());
+    int y = TruncToInt32(textCanvas_->GetTop());
     int h = 0;
     RichTextNode* last = LastNode();
     if (node != nullptr) {
@@ -55,8 +56,8 @@ void RichTextBox::PlaceCaret(RichTextNode* node)
     CancelObjectEvents(caretCanvas_->GetId());
     PulseAlpha(caretCanvas_, 1.0, -1, kBlinkInterval, 1.0, 0.0, nullptr);
     if (platform::TextInput* input = GetTextFieldServices().textInput)
-        input->SetCompositionRect(static_cast<int32_t>(caretCanvas_->GetLeft()),
-                                  static_cast<int32_t>(caretCanvas_->GetTop()), 1, h);
+        input->SetCompositionRect(TruncToInt32(caretCanvas_->GetLeft()), TruncToInt32(caretCanvas_->GetTop()),
+                                  1, h);
 }
 
 void RichTextBox::HideCaret()

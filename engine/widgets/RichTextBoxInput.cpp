@@ -3,6 +3,7 @@
 
 #include "engine/widgets/RichTextBox.h"
 
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
 #include "engine/objects/InputModule.h"
 #include "engine/widgets/CursorShape.h"
@@ -63,7 +64,7 @@ int RichTextBox::OnMessage(EngineMessage& message)
         return 1;
     case EV_SCROLL_CHANGED:
         if (const auto* values = reinterpret_cast<const double*>(message.param))
-            ScrollTo(contentTop_ + static_cast<int>(values[0]));
+            ScrollTo(contentTop_ + TruncToInt32(values[0]));
         return 0;
     case EV_FREE_PARAM:
     case RT_MSG_ADD_TEXT: {
@@ -107,8 +108,8 @@ void RichTextBox::ToTextPoint(int& x, int& y)
 {
     if (textCanvas_ == nullptr)
         return;
-    x = static_cast<int>(x - textCanvas_->GetLeft() + scrollX_);
-    y = static_cast<int>(y - textCanvas_->GetTop() + scrollY_);
+    x = TruncToInt32(x - textCanvas_->GetLeft() + scrollX_);
+    y = TruncToInt32(y - textCanvas_->GetTop() + scrollY_);
 }
 
 RichTextNode* RichTextBox::NodeAt(int x, int y)

@@ -3,6 +3,7 @@
 
 #include "engine/widgets/RichTextBox.h"
 
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
 #include "engine/widgets/ScrollBar.h"
 
@@ -88,10 +89,10 @@ void RichTextBox::AutoScroll()
 {
     if (style_ & RTB_GROW) {
         if (contentHeight_ < GetScreenHeight() - GetHeight() && contentHeight_ != textHeight_ && contentHeight_ > 0) {
-            const int top = static_cast<int>(GetTop());
+            const int top = TruncToInt32(GetTop());
             SetSize(textWidth_, contentHeight_);
             // The background grows with the text area, so the box's edges are the text's.
-            SetBackgroundSize(static_cast<int>(GetWidth()), textHeight_);
+            SetBackgroundSize(TruncToInt32(GetWidth()), textHeight_);
             SetPosition(GetX(), top + textHeight_ / 2);
             Invalidate();
         }

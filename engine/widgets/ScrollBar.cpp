@@ -1,5 +1,6 @@
 #include "engine/widgets/ScrollBar.h"
 
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
 #include "engine/objects/InputModule.h"
 #include "engine/objects/PictureObject.h"
@@ -85,7 +86,7 @@ double ScrollBar::Thickness()
 
 double ScrollBar::GetLength()
 {
-    return BarLength() + static_cast<int>(LengthOf(firstArrow_)) + static_cast<int>(LengthOf(secondArrow_));
+    return BarLength() + TruncToInt32(LengthOf(firstArrow_)) + TruncToInt32(LengthOf(secondArrow_));
 }
 
 double ScrollBar::GetThumbLength()
@@ -166,7 +167,7 @@ void ScrollBar::SetThumbImage(const ImageFrameInfo& image)
     if (thumb_ == nullptr)
         return;
     const int state = thumbImage_.frame;
-    const int length = static_cast<int>(thumb_->GetHeight());
+    const int length = TruncToInt32(thumb_->GetHeight());
     thumb_->Resize(image.width, length);
     thumb_->EngineObject::ResizeTo(image.width, length);
     thumb_->SetBackgroundColour(kNoColour);
@@ -193,13 +194,13 @@ void ScrollBar::SetRange(double position, double page, double total)
     if (!std::isfinite(length) || length < 0)
         length = 0;
 
-    const int thickness = static_cast<int>(Thickness());
+    const int thickness = TruncToInt32(Thickness());
     if (IsVertical()) {
-        thumb_->Resize(thickness, static_cast<int>(length));
-        thumb_->EngineObject::ResizeTo(thickness, static_cast<int>(length));
+        thumb_->Resize(thickness, TruncToInt32(length));
+        thumb_->EngineObject::ResizeTo(thickness, TruncToInt32(length));
     } else {
-        thumb_->Resize(static_cast<int>(length), thickness);
-        thumb_->EngineObject::ResizeTo(static_cast<int>(length), thickness);
+        thumb_->Resize(TruncToInt32(length), thickness);
+        thumb_->EngineObject::ResizeTo(TruncToInt32(length), thickness);
     }
     Redraw();
 
@@ -238,11 +239,11 @@ void ScrollBar::ResizeTo(double width, double height)
     if (track_ == nullptr)
         return;
     const double along = IsVertical() ? height : width;
-    const int length = static_cast<int>(along) - static_cast<int>(LengthOf(firstArrow_)) -
-                       static_cast<int>(LengthOf(secondArrow_));
+    const int length =
+        TruncToInt32(along) - TruncToInt32(LengthOf(firstArrow_)) - TruncToInt32(LengthOf(secondArrow_));
     if (length <= 0)
         return;
-    const int thickness = static_cast<int>(Thickness());
+    const int thickness = TruncToInt32(Thickness());
     const int w = IsVertical() ? thickness : length;
     const int h = IsVertical() ? length : thickness;
     track_->Resize(w, h);

@@ -1,6 +1,7 @@
 #include "framework/frame/GameComboBox.h"
 
 #include "engine/core/ModuleMessage.h"
+#include "engine/core/NumericCast.h"
 #include "engine/objects/CanvasObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "framework/frame/GameComboDropList.h"
@@ -92,7 +93,7 @@ void GameComboBox::Layout()
     }
     const double left = GetX() - w / 2.0;
     const double right = left + w;
-    const int buttonWidth = button_ ? static_cast<int>(button_->GetWidth()) : 0;
+    const int buttonWidth = button_ ? TruncToInt32(button_->GetWidth()) : 0;
     if (edit_ != nullptr) {
         const int ew = std::max(w - buttonWidth, 1);
         const int eh = std::max(edit_->GetTextHeight(), 1);
@@ -137,7 +138,7 @@ void GameComboBox::AddHistory(const char* text)
             delete list;
             return;
         }
-        const int width = static_cast<int>(GetWidth());
+        const int width = TruncToInt32(GetWidth());
         list->Create(std::max(width - 2, 1), kListItemHeight, kListFontSize, kListBackground);
         list->BringToTop();
         list->SetFocusable(1);
