@@ -26,8 +26,9 @@ void CVamuRules::EnsureTableRecord()
 {
     if (record_)
         return;
+    // Made on first use, it starts as a full reset leaves it.
     record_ = std::make_unique<TableSnapshot>();
-    InitTableRecord(record_.get());
+    StartFullRecord(*record_);
 }
 
 TableSnapshot* CVamuRules::OwnRecord()

@@ -198,6 +198,8 @@ private:
     // read as its parts (low part the code, high part 0).
     bool NextCompositeAbove(const int* cards, int n, CardCombo& candidate);
     void ShuffleInto(TableSnapshot& record);
+    // The own record as a full reset leaves it: initialised, with an empty point-card log.
+    static void StartFullRecord(TableSnapshot& record);
     int FirstSeatOut() const;
     void PassTurnTo(int seat);
 

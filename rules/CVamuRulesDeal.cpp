@@ -18,6 +18,14 @@ constexpr int kDealPasses = 27;
 constexpr int kTurnedCardNumber = 15;  // the turned card is the seat's 15th card
 constexpr int kGraceSeconds = 3;
 
+// Unused pairs of the point-card log are {-1, -1}.
+void ClearPointLog(TableSnapshot& r)
+{
+    for (PointCardEntry& entry : r.header.pointLog)
+        entry = PointCardEntry{-1, -1};
+    r.header.pointLogCount = 0;
+}
+
 }  // namespace
 
 CVamuRules& CVamuRules::BoardRules()
@@ -65,28 +73,32 @@ void CVamuRules::Reset(bool full)
         return;
     TableSnapshot& r = *record_;
     if (full) {
-        InitTableRecord(&r);
-    } else {
-        // A new deal: everything of the last one goes; the history, its totals, the
-        // level face and the seconds allowed per seat stay.
-        int history[kSeatWords][kHistoryDeals];
-        int totals[kSeatWords];
-        int allowed[kSeats];
-        std::memcpy(history, r.history, sizeof history);
-        std::memcpy(totals, r.historyTotals, sizeof totals);
-        for (int seat = 0; seat < kSeats; ++seat)
-            allowed[seat] = r.seats[seat].turnSeconds;
-        const int level = r.levelFace;
-        InitTableRecord(&r);
-        std::memcpy(r.history, history, sizeof history);
-        std::memcpy(r.historyTotals, totals, sizeof totals);
-        for (int seat = 0; seat < kSeats; ++seat)
-            r.seats[seat].turnSeconds = allowed[seat];
-        r.levelFace = level;
+        StartFullRecord(r);
+        return;
     }
-    for (PointCardEntry& entry : r.header.pointLog)
-        entry = PointCardEntry{-1, -1};
-    r.header.pointLogCount = 0;
+    // A new deal: everything of the last one goes; the history, its totals, the
+    // level face and the seconds allowed per seat stay.
+    int history[kSeatWords][kHistoryDeals];
+    int totals[kSeatWords];
+    int allowed[kSeats];
+    std::memcpy(history, r.history, sizeof history);
+    std::memcpy(totals, r.historyTotals, sizeof totals);
+    for (int seat = 0; seat < kSeats; ++seat)
+        allowed[seat] = r.seats[seat].turnSeconds;
+    const int level = r.levelFace;
+    InitTableRecord(&r);
+    std::memcpy(r.history, history, sizeof history);
+    std::memcpy(r.historyTotals, totals, sizeof totals);
+    for (int seat = 0; seat < kSeats; ++seat)
+        r.seats[seat].turnSeconds = allowed[seat];
+    r.levelFace = level;
+    ClearPointLog(r);
+}
+
+void CVamuRules::StartFullRecord(TableSnapshot& record)
+{
+    InitTableRecord(&record);
+    ClearPointLog(record);
 }
 
 void CVamuRules::ClearTableState()

@@ -59,6 +59,32 @@ TEST_F(Deal, TheFirstDealTurnsTheFifteenthCardOfItsSeat)
     EXPECT_EQ(start.turnedCardSeat, -1);
 }
 
+// The point-card log's unused pairs are {-1, -1} in every deal's start record and
+// snapshot, the table's first deal (whose record is made on first use) included.
+TEST_F(Deal, EveryDealStartsWithAnEmptyPointCardLog)
+{
+    StartFirstDeal();
+    for (int bout = 1; bout <= 2; ++bout) {
+        SCOPED_TRACE(testing::Message() << "bout " << bout);
+        DealStartRecord start;
+        ASSERT_EQ(table_.BuildDealStart(&start, sizeof start, 0, false), 532);
+        std::vector<unsigned char> snapshot(sizeof(TableSnapshot));
+        ASSERT_GT(table_.BuildSnapshot(snapshot.data(), static_cast<int>(snapshot.size()), 0, false), 0);
+        const auto& header = *reinterpret_cast<const DealStartRecord*>(snapshot.data());
+        for (int i = 0; i < kPointCardLog; ++i) {
+            EXPECT_EQ(start.pointLog[i].seat, -1) << i;
+            EXPECT_EQ(start.pointLog[i].cardId, -1) << i;
+            EXPECT_EQ(header.pointLog[i].seat, -1) << i;
+            EXPECT_EQ(header.pointLog[i].cardId, -1) << i;
+        }
+        EXPECT_EQ(start.pointLogCount, 0);
+        EXPECT_EQ(header.pointLogCount, 0);
+        table_.EndDeal(0, 0);
+        int out = -1;
+        ASSERT_EQ(table_.StartBout(out, BoutParams{}), 1);
+    }
+}
+
 TEST_F(Deal, ServerSettingsSetTheTurnLengths)
 {
     ASSERT_TRUE(platform::IniWriteString("VaMuSvr.ini", "throwwait", "throwtime", "25"));

@@ -138,6 +138,101 @@ TEST_F(Scoring, ADealWithNobodyOutIsADraw)
     EXPECT_EQ(table_.NextStartSeat(), before);
 }
 
+// A deal the server ends before anyone has played (end codes 2, 4 and 8): the cards
+// left in the hands count for the other side, so the big-win tests decide it when one
+// side holds 170 points or more in its hands; it is a draw only otherwise.
+class ServerEnded : public table_test::RulesTest {
+protected:
+    void SetUp() override { StartFirstDeal(); }
+    // A fresh deal after the one before, every card in a hand and nothing played.
+    void NextDeal()
+    {
+        if (deals_++ == 0)
+            return;
+        table_.EndDeal(0, 0);
+        int out = -1;
+        ASSERT_EQ(table_.StartBout(out, BoutParams{}), 1);
+    }
+
+    // Swaps point cards worth `points` into the hands of seats 0 and 2 and every other
+    // point card into those of seats 1 and 3, each for a card without points, so that
+    // every hand keeps 27 cards. Ten-point cards go first, then fives.
+    void HandPointsToEvenSeats(int points)
+    {
+        int even = 0;
+        int odd = 1;
+        for (int value : {10, 5}) {
+            for (CardRecord& card : Own().cards) {
+                if (CardPoints(card.id, 0) != value)
+                    continue;
+                const bool toEven = points >= value;
+                if (toEven)
+                    points -= value;
+                int& next = toEven ? even : odd;
+                MoveTo(card, next);
+                next = (next + 2) % 4;
+            }
+        }
+    }
+    void MoveTo(CardRecord& card, int seat)
+    {
+        if (card.owner == seat)
+            return;
+        for (CardRecord& other : Own().cards)
+            if (other.owner == seat && CardPoints(other.id, 0) == 0) {
+                std::swap(other.owner, card.owner);
+                return;
+            }
+    }
+    int HandPoints(int side)
+    {
+        int points = 0;
+        for (const CardRecord& card : Own().cards)
+            if (card.state == 1 && card.owner % 2 == side)
+                points += CardPoints(card.id, 0);
+        return points;
+    }
+    int deals_ = 0;
+};
+
+TEST_F(ServerEnded, PointsInTheHandsDecideBeforeADraw)
+{
+    struct Case {
+        int evenHandPoints; // the rest of the 200 lies in the odd seats' hands
+        int kind;
+        int winner;
+        int units;
+    };
+    const Case cases[] = {
+        {200, 3, 1, 6}, {0, 3, 0, 6},    {195, 2, 1, 4},  {185, 2, 1, 4}, {170, 2, 1, 4},
+        {30, 2, 0, 4},  {165, 0, -1, 0}, {100, 0, -1, 0}, {35, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        for (int code : {2, 4, 8}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.evenHandPoints << " points in the even hands, end code " << code);
+            NextDeal();
+            HandPointsToEvenSeats(c.evenHandPoints);
+            ASSERT_EQ(HandPoints(0), c.evenHandPoints);
+            ASSERT_EQ(HandPoints(1), 200 - c.evenHandPoints);
+            for (int seat = 0; seat < 4; ++seat)
+                ASSERT_EQ(table_.CardsInHand(seat), 27);
+            if (code == 2)
+                table_.SetEndCodeAbandoned();
+            else
+                table_.SetEndCodeBroken(code == 8);
+            DealResultRecord r{};
+            ASSERT_TRUE(table_.BuildResult(&r, sizeof r));
+            EXPECT_EQ(r.base.endCode, code);
+            EXPECT_EQ(r.sideTotals[0], 200 - c.evenHandPoints); // a hand's points count for the other side
+            ExpectResults(r, c.kind, c.winner,
+                          c.winner < 0        ? std::vector<int>{0, 0, 0, 0}
+                          : c.winner % 2 == 0 ? std::vector<int>{c.units, -c.units, c.units, -c.units}
+                                              : std::vector<int>{-c.units, c.units, -c.units, c.units});
+        }
+    }
+}
+
 TEST_F(Scoring, AnUnbalancedResultIsZeroed)
 {
     Won(120, 0, 80, 0);
