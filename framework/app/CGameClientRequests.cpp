@@ -16,6 +16,26 @@
 
 namespace {
 
+// The own player's fields both enter records share; the application, or null without an
+// own player entry.
+template <typename EnterRecord>
+CGameAppBase* FillEnterHead(EnterRecord& out)
+{
+    CGameAppBase* app = GetApp();
+    PlayerRecord* own = app ? app->FindPlayer(app->GetUserId()) : nullptr;
+    if (!own)
+        return nullptr;
+    out.userId = app->GetUserId();
+    out.userFlags = own->flags;
+    out.gameId = app->GetGameId();
+    out.roomId = app->GetRoomId();
+    out.tableNo = app->GetTableNo();
+    out.seat = app->GetSeat();
+    CopyToField(out.machineId, GetMachineId());
+    out.lookOn = app->IsLookOn();
+    return app;
+}
+
 // At most the record's size of the data into it; the rest of the record is zeroed.
 void CopyIntoRecord(std::span<uint8_t> record, const uint8_t* data, size_t length)
 {
@@ -124,18 +144,9 @@ bool CGameClient::FillEnterPlayerEntry(NetPlayerRecord& out)
 bool CGameClient::FillEnterGameRecord(EnterGameRecord& out)
 {
     out = EnterGameRecord{};
-    CGameAppBase* app = GetApp();
-    PlayerRecord* own = app ? app->FindPlayer(app->GetUserId()) : nullptr;
-    if (!own)
+    CGameAppBase* app = FillEnterHead(out);
+    if (!app)
         return false;
-    out.userId = app->GetUserId();
-    out.userFlags = own->flags;
-    out.gameId = app->GetGameId();
-    out.roomId = app->GetRoomId();
-    out.tableNo = app->GetTableNo();
-    out.seat = app->GetSeat();
-    CopyToField(out.machineId, GetMachineId());
-    out.lookOn = app->IsLookOn();
     out.enterParam = app->GetEnterParam();
     out.roomValue304 = app->GetRoomEnterValue304();
     return true;
@@ -144,19 +155,10 @@ bool CGameClient::FillEnterGameRecord(EnterGameRecord& out)
 bool CGameClient::FillEnterMatchRecord(EnterMatchRecord& out)
 {
     out = EnterMatchRecord{};
-    CGameAppBase* app = GetApp();
-    PlayerRecord* own = app ? app->FindPlayer(app->GetUserId()) : nullptr;
-    if (!own)
+    CGameAppBase* app = FillEnterHead(out);
+    if (!app)
         return false;
-    out.userId = app->GetUserId();
-    out.userFlags = own->flags;
-    out.gameId = app->GetGameId();
     out.matchId = app->GetMatchId();
-    out.roomId = app->GetRoomId();
-    out.tableNo = app->GetTableNo();
-    out.seat = app->GetSeat();
-    CopyToField(out.machineId, GetMachineId());
-    out.lookOn = app->IsLookOn();
     out.roomValue296 = app->GetRoomEnterValue296();
     out.roomValue304 = app->GetRoomEnterValue304();
     return true;
