@@ -52,8 +52,10 @@ class HallLinkListener {
 public:
     virtual ~HallLinkListener() = default;
     // Waits up to the timeout for a client of the same user and its hello; null (with a
-    // reason) otherwise.
-    virtual std::unique_ptr<HallLink> Accept(std::chrono::milliseconds timeout, std::string& error) = 0;
+    // reason) otherwise. The link starts with defaultQueue as its default queue, so that
+    // frames the client sent right behind its hello reach it too.
+    virtual std::unique_ptr<HallLink> Accept(std::chrono::milliseconds timeout, uint32_t defaultQueue,
+                                             std::string& error) = 0;
 };
 
 // The link folder, created when missing; empty (with a reason) when it is refused.

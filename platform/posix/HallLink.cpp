@@ -80,8 +80,8 @@ bool SocketAddress(uint32_t hallWindow, sockaddr_un& address, std::string& error
 
 class SocketHallLink final : public HallLink {
 public:
-    SocketHallLink(int fd, int32_t peerProcessId, HallFrameReader reader)
-        : fd_(fd), peerProcessId_(peerProcessId), pending_(std::move(reader))
+    SocketHallLink(int fd, int32_t peerProcessId, HallFrameReader reader, uint32_t defaultQueue)
+        : fd_(fd), peerProcessId_(peerProcessId), pending_(std::move(reader)), defaultQueue_(defaultQueue)
     {
         connected_ = true;
         reader_ = std::thread([this] { ReadLoop(); });
@@ -230,7 +230,7 @@ private:
     std::mutex closeLock_;
     std::mutex routesLock_;
     std::map<uint32_t, uint32_t> routes_;
-    uint32_t defaultQueue_ = 0;
+    uint32_t defaultQueue_;
     std::thread reader_;
 };
 
@@ -243,7 +243,8 @@ public:
         unlink(path_.c_str());
     }
 
-    std::unique_ptr<HallLink> Accept(std::chrono::milliseconds timeout, std::string& error) override
+    std::unique_ptr<HallLink> Accept(std::chrono::milliseconds timeout, uint32_t defaultQueue,
+                                     std::string& error) override
     {
         Clock::time_point deadline = Clock::now() + timeout;
         struct pollfd wait {fd_, POLLIN, 0};
@@ -284,7 +285,7 @@ public:
             error = "the client did not say hello";
             return nullptr;
         }
-        return std::make_unique<SocketHallLink>(client, hello.wParam, std::move(reader));
+        return std::make_unique<SocketHallLink>(client, hello.wParam, std::move(reader), defaultQueue);
     }
 
 private:
@@ -356,7 +357,7 @@ std::unique_ptr<HallLink> ConnectHallLink(uint32_t hallWindow, std::string& erro
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<SocketHallLink>(fd, 0, HallFrameReader());
+    return std::make_unique<SocketHallLink>(fd, 0, HallFrameReader(), 0);
 }
 
 std::unique_ptr<HallLinkListener> ListenHallLink(uint32_t hallWindow, std::string& error)

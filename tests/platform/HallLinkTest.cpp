@@ -61,22 +61,21 @@ TEST_F(HallLinkTest, FramesBothWaysRoutedByTargetWindow)
     ASSERT_EQ(stat((runtime.Path() + "zabrik").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
+    platform::ThreadQueue hallQueue, mainWindow, waitBar;
     auto client = platform::ConnectHallLink(kHall, error);
     ASSERT_TRUE(client) << error;
-    auto hall = listener->Accept(5000ms, error);
+    client->RegisterWindow(500, mainWindow.Id());
+    client->RegisterWindow(600, waitBar.Id());
+    // Client to hall, sent before the hall accepts: a posted message and a status report.
+    // Both travel right behind the hello and must not be lost while the link is handed over.
+    ASSERT_TRUE(client->Post(kHall, 0x9105, 500, 12));
+    ASSERT_TRUE(client->SendCopyData(kHall, 2, 500, std::string(188, 'r')));
+
+    auto hall = listener->Accept(5000ms, hallQueue.Id(), error);
     ASSERT_TRUE(hall) << error;
     EXPECT_EQ(hall->PeerProcessId(), static_cast<int32_t>(getpid()));
     EXPECT_TRUE(client->IsConnected());
     EXPECT_TRUE(hall->IsConnected());
-
-    platform::ThreadQueue hallQueue, mainWindow, waitBar;
-    hall->SetDefaultQueue(hallQueue.Id());
-    client->RegisterWindow(500, mainWindow.Id());
-    client->RegisterWindow(600, waitBar.Id());
-
-    // Client to hall: a posted message and a status report.
-    ASSERT_TRUE(client->Post(kHall, 0x9105, 500, 12));
-    ASSERT_TRUE(client->SendCopyData(kHall, 2, 500, std::string(188, 'r')));
     platform::QueuedMessage posted = Next(hallQueue);
     EXPECT_EQ(posted.message, 0x9105u);
     EXPECT_EQ(posted.param1, 500);
@@ -144,10 +143,9 @@ TEST_F(HallLinkTest, AFrameThatBreaksTheRulesClosesTheLink)
         hello.type = platform::HALL_FRAME_HELLO;
         std::string bytes = platform::EncodeHallFrame(hello);
         ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        auto hall = listener->Accept(5000ms, error);
-        ASSERT_TRUE(hall) << error;
         platform::ThreadQueue news;
-        hall->SetDefaultQueue(news.Id());
+        auto hall = listener->Accept(5000ms, news.Id(), error);
+        ASSERT_TRUE(hall) << error;
 
         platform::HallFrame bad;
         bad.type = platform::HALL_FRAME_COPY_DATA;

@@ -155,12 +155,10 @@ void HallStandIn::AcceptLoop()
 {
     while (!shared_->stop) {
         std::string error;
-        std::unique_ptr<platform::HallLink> accepted = shared_->listener->Accept(100ms, error);
-        if (!accepted)
-            continue;
         auto link = std::make_unique<Link>();
-        link->link = std::move(accepted);
-        link->link->SetDefaultQueue(link->queue.Id());
+        link->link = shared_->listener->Accept(100ms, link->queue.Id(), error);
+        if (!link->link)
+            continue;
         Link* raw = link.get();
         {
             std::lock_guard<std::mutex> guard(shared_->lock);
