@@ -3,6 +3,7 @@
 #include "engine/objects/PictureObject.h"
 #include "framework/app/HallRecords.h"
 #include "tests/framework/frame/MessageBoxFixture.h"
+#include "tests/support/SignAnswerer.h"
 
 #include <cstring>
 #include <thread>
@@ -169,37 +170,7 @@ TEST_F(GameMessageBoxTest, SizesAndButtonPlaces)
     EXPECT_GT(box->GetTextHeight(), 4 * kFont);
 }
 
-// The hall's side of the sign: answers every sign request for user 7001 with "S1".
-class SignAnswerer {
-public:
-    SignAnswerer(CGameAppBase& app, platform::FakeHallLink& link)
-        : thread_([&app, &link, this] {
-              size_t answered = 0;
-              while (!stop_) {
-                  auto posts = link.Posts();
-                  if (posts.size() > answered) {
-                      HallSignAnswer answer{};
-                      answer.userId = 7001;
-                      answer.token = static_cast<uint32_t>(posts.back().lParam);
-                      std::strcpy(answer.sign, "S1");
-                      if (app.TakeHallSignAnswer(reinterpret_cast<const uint8_t*>(&answer), sizeof answer))
-                          answered = posts.size();
-                  }
-                  std::this_thread::yield();
-              }
-          })
-    {
-    }
-    ~SignAnswerer()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+using testing_support::SignAnswerer;
 
 TEST_F(GameMessageBoxTest, OkOpensOnlyWebLinksAndSignsOnlyListedHosts)
 {
