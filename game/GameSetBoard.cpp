@@ -4,6 +4,7 @@
 #include "engine/objects/PictureObject.h"
 #include "engine/widgets/CheckBox.h"
 #include "engine/widgets/ImageButton.h"
+#include "framework/frame/SoundButton.h"
 #include "game/CVamuApp.h"
 
 namespace {
@@ -106,18 +107,9 @@ void GameSetBoard::AddRow(GameSetting setting, const char* label, double y)
 
 ImageButton* GameSetBoard::AddButton(const char* image, uint32_t code, double x, double y)
 {
-    ImageFrameInfo info{};
-    GetImage(&info, image, 0);
-    auto* button = new ImageButton();
-    AddObject(button);
-    if (!button->IsAttached()) {
-        delete button;
+    ImageButton* button = CreateSoundButton(*this, image, code);
+    if (button == nullptr)
         return nullptr;
-    }
-    const EngineMessage click(GetId(), code, 0, 0);
-    button->Create(info, &click, 0, 0);
-    button->SetSound(IMAGE_BUTTON_SOUND_ENTER, "SndTouchButton");
-    button->SetSound(IMAGE_BUTTON_SOUND_PRESS, "SndHitButton");
     button->SetPosition(x, y);
     button->MoveDepth(GetDepth() + kButtonDepth - button->GetDepth());
     AddChild(button, LINK_FULL);

@@ -5,6 +5,7 @@
 #include "engine/objects/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "framework/app/CGameAppBase.h"
+#include "framework/frame/SoundButton.h"
 #include "game/QrCodeImage.h"
 
 namespace {
@@ -90,28 +91,11 @@ EngineRect QrCodePanel::TableArea()
     return view;
 }
 
-ImageButton* QrCodePanel::MakeButton(const char* image, uint32_t code)
-{
-    ImageFrameInfo info{};
-    GetImage(&info, image, 0);
-    auto* button = new ImageButton();
-    AddObject(button);
-    if (!button->IsAttached()) {
-        delete button;
-        return nullptr;
-    }
-    const EngineMessage click(GetId(), code, 0, 0);
-    button->Create(info, &click, 0, 0);
-    button->SetSound(IMAGE_BUTTON_SOUND_ENTER, "SndTouchButton");
-    button->SetSound(IMAGE_BUTTON_SOUND_PRESS, "SndHitButton");
-    return button;
-}
-
 void QrCodePanel::MakeButtonOnce()
 {
     if (GetButton() != nullptr)
         return;
-    if (ImageButton* button = MakeButton(kButtonImage, QR_MSG_TOGGLE)) {
+    if (ImageButton* button = CreateSoundButton(*this, kButtonImage, QR_MSG_TOGGLE)) {
         button->MoveDepth(kButtonDepth - button->GetDepth());
         buttonId_ = button->GetId();
     }
@@ -138,13 +122,13 @@ void QrCodePanel::MakePanel()
     GetImage(&skin, kPanelImage, 0);
     panel->DrawImage(skin, 0, 0, 0, 0, 0, 1.0);
     panel->Hide();
-    if (ImageButton* close = MakeButton(kCloseImage, QR_MSG_CLOSE)) {
+    if (ImageButton* close = CreateSoundButton(*this, kCloseImage, QR_MSG_CLOSE)) {
         close->SetPosition(panel->GetX() + 73, panel->GetY() - 113);
         close->MoveDepth(panel->GetDepth() + 1 - close->GetDepth());
         panel->AddChild(close, LINK_FULL);
         close->Hide();
     }
-    if (ImageButton* website = MakeButton(kWebsiteImage, QR_MSG_WEBSITE)) {
+    if (ImageButton* website = CreateSoundButton(*this, kWebsiteImage, QR_MSG_WEBSITE)) {
         website->SetPosition(panel->GetX() + 50, panel->GetY() + 118);
         website->MoveDepth(kWebsiteDepth - website->GetDepth());
         panel->AddChild(website, LINK_FULL);

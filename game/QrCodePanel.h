@@ -53,7 +53,6 @@ public:
 private:
     // The table board's area, else the view.
     EngineRect TableArea();
-    ImageButton* MakeButton(const char* image, uint32_t code);
     void MakeButtonOnce();
     void RemovePanel();
     void MakePanel();

@@ -4,6 +4,7 @@
 #include "engine/objects/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "framework/app/CGameAppBase.h"
+#include "framework/frame/SoundButton.h"
 #include "framework/util/KvlLog.h"
 #include "platform/Shell.h"
 
@@ -114,18 +115,9 @@ void GameMessageBox::Create(const char* text, const EngineMessage& ok, const Eng
 
 ImageButton* GameMessageBox::MakeButton(const char* picture, uint32_t code)
 {
-    ImageFrameInfo image{};
-    GetImage(&image, picture, 0);
-    auto* button = new ImageButton();
-    AddObject(button);
-    if (!button->IsAttached()) {
-        delete button;
+    ImageButton* button = CreateSoundButton(*this, picture, code, OBJ_FLAG_PIXEL_HIT);
+    if (button == nullptr)
         return nullptr;
-    }
-    const EngineMessage click(GetId(), code, 0, 0);
-    button->Create(image, &click, 0, OBJ_FLAG_PIXEL_HIT);
-    button->SetSound(IMAGE_BUTTON_SOUND_ENTER, "SndTouchButton");
-    button->SetSound(IMAGE_BUTTON_SOUND_PRESS, "SndHitButton");
     button->SetDepth(GetDepth() + kButtonDepth);
     AddChild(button, kChildLinks);
     return button;

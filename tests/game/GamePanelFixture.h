@@ -6,10 +6,9 @@
 #include "engine/objects/AreaObject.h"
 #include "game/CVamuApp.h"
 #include "game/SoundSettings.h"
-#include "platform/Process.h"
-#include "platform/headless/FakeHallLink.h"
 #include "platform/headless/RecordingShell.h"
 #include "tests/support/HeadlessEngine.h"
+#include "tests/support/TestHallStart.h"
 
 #include <memory>
 #include <string>
@@ -49,21 +48,11 @@ protected:
         paint->SetSize(kViewWidth, kViewHeight);
         objects->SetViewSize(kViewWidth, kViewHeight);
         objects->SetViewCentre(kViewWidth / 2, kViewHeight / 2);
-        platform::SetProgramArguments(std::vector<std::string>{"30|game.example.com|501|4242|0|7001|12|2|0|0|Zabrik"});
-        auto fake = std::make_unique<platform::FakeHallLink>();
-        link = fake.get();
-        app.SetHallLink(std::move(fake));
-        app.SetShell(&shell);
-        EXPECT_TRUE(app.ParseHallCommandLine());
         table = new TableStandIn(app);
         actor->AddObject(table);
         table->SetArea(EngineRect{0, 20, kViewWidth, kViewHeight});
     }
-    ~GamePanelTest() override
-    {
-        app.JoinWebPageWorkers();
-        platform::SetProgramArguments(std::vector<std::string>{});
-    }
+    ~GamePanelTest() override { app.JoinWebPageWorkers(); }
 
     // A button image of four frames.
     void RegisterButton(const std::string& name, int width, int height, uint32_t colour)
@@ -73,8 +62,9 @@ protected:
     }
 
     platform::RecordingShell shell;
-    platform::FakeHallLink* link = nullptr;
     CVamuApp app;
+    testing_support::TestHallStart hall{app, shell};
+    platform::FakeHallLink* link = hall.link;
     TableStandIn* table = nullptr;
 };
 

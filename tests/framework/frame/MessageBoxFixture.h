@@ -5,11 +5,10 @@
 #include "engine/objects/CanvasObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "framework/frame/GameMessageBox.h"
-#include "platform/headless/FakeHallLink.h"
 #include "platform/headless/RecordingShell.h"
-#include "platform/Process.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/TestGameApp.h"
+#include "tests/support/TestHallStart.h"
 
 #include <gtest/gtest.h>
 
@@ -48,18 +47,8 @@ protected:
         Image("系统通知框_头像背景");
         RegisterImage("portrait", 32, 32, {0x604020, 0x406020, 0x204060});
         Image("portrait");
-        platform::SetProgramArguments(std::vector<std::string>{"30|game.example.com|501|4242|0|7001|12|2|0|0|Zabrik"});
-        auto fake = std::make_unique<platform::FakeHallLink>();
-        link = fake.get();
-        app.SetHallLink(std::move(fake));
-        app.SetShell(&shell);
-        EXPECT_TRUE(app.ParseHallCommandLine());
     }
-    ~MessageBoxTest() override
-    {
-        app.JoinWebPageWorkers();
-        platform::SetProgramArguments(std::vector<std::string>{});
-    }
+    ~MessageBoxTest() override { app.JoinWebPageWorkers(); }
 
     // A skin of kSkinSide with a transparent middle inside a border of kSkinBorder (frame
     // 0) and a plain background (frame 1).
@@ -108,8 +97,9 @@ protected:
     int Answers() const { return Count(kOkCode) + Count(kCancelCode); }
 
     platform::RecordingShell shell;
-    platform::FakeHallLink* link = nullptr;
     testing_support::TestGameApp app;
+    testing_support::TestHallStart hall{app, shell};
+    platform::FakeHallLink* link = hall.link;
 };
 
 }  // namespace message_box_test
