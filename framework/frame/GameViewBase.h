@@ -9,5 +9,7 @@ public:
     GameViewBase() = default;
     ~GameViewBase() override = default;
 
+    // The kick timer of an idle player (rooms with configuration bits 6 and 7).
+    virtual void StartIdleKickTimer() {}
     virtual void StopIdleKickTimer() {}
 };

@@ -60,8 +60,9 @@ protected:
         paint = paintModule.get();
         auto audioBackend = std::make_unique<platform::RecordingAudioBackend>();
         audio = audioBackend.get();
-        auto musicModule =
-            std::make_unique<MusicModule>(std::move(audioBackend), std::make_unique<platform::RecordingMidiDevice>());
+        auto midiDevice = std::make_unique<platform::RecordingMidiDevice>();
+        midi = midiDevice.get();
+        auto musicModule = std::make_unique<MusicModule>(std::move(audioBackend), std::move(midiDevice));
         music = musicModule.get();
         auto inputModule = std::make_unique<InputModule>(cursors);
         input = inputModule.get();
@@ -115,6 +116,7 @@ protected:
     GdiPaintModule* paint = nullptr;
     MusicModule* music = nullptr;
     platform::RecordingAudioBackend* audio = nullptr;
+    platform::RecordingMidiDevice* midi = nullptr;
     InputModule* input = nullptr;
     Actor* actor = nullptr;
 };

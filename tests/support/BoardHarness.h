@@ -1,0 +1,180 @@
+#pragma once
+// The table board on the whole headless engine (tests/support/HeadlessEngine.h) at
+// 1024 x 768, with the generated packages of the program folder,
+// a game application with four seated players, the board attached with its area set,
+// and builders of the table records from a seeded deal of the rules library.
+// Tests of test_game use it; the program folder's packages come from the build.
+
+#include "engine/core/EngineLog.h"
+#include "framework/util/KvlLog.h"
+#include "game/CVamuApp.h"
+#include "game/LocalDeal.h"
+#include "game/VamuCardSprite.h"
+#include "game/VamuPlayerBoard.h"
+#include "game/VamuTableBoard.h"
+#include "platform/Files.h"
+#include "platform/RandomSource.h"
+#include "platform/Screen.h"
+#include "platform/TextCodec.h"
+#include "tests/support/HeadlessEngine.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifndef ZABRIK_PROGRAM_DIR
+#error "the board harness needs ZABRIK_PROGRAM_DIR, the build's program folder"
+#endif
+
+namespace testing_support {
+
+// The game application with the hall's fields of a seated table and four players.
+class BoardApp : public CVamuApp {
+public:
+    static constexpr int kFirstUserId = 5001;
+
+    // Own user kFirstUserId + ownSeat at that seat of table 3 in room 9; every seat taken
+    // by user kFirstUserId + seat named "P<seat>".
+    void SeatFour(int ownSeat)
+    {
+        gameId_ = 30;
+        roomRecord_.roomId = 9;
+        tableRecord_.tableNo = 3;
+        seat_ = ownSeat;
+        userId_ = kFirstUserId + ownSeat;
+        lookOn_ = 0;
+        for (int seat = 0; seat < 4; ++seat) {
+            PlayerRecord& player = GetSeatPlayer(seat);
+            player = PlayerRecord{};
+            player.userId = kFirstUserId + seat;
+            const std::string name = "P" + std::to_string(seat);
+            std::memcpy(player.name, name.c_str(), name.size());
+        }
+    }
+    void SetLookOn(int on) { lookOn_ = on; }
+    void SetSmallScreen(int on) { smallScreen_ = on; }
+    void SetRoomConfigs(int32_t configs) { roomRecord_.configs = configs; }
+    void SetPlayingFlag(int on) { playing_ = on; }
+};
+
+// The usable screen of a desktop (1024 x 768) and a system folder of its own, while it
+// lives.
+class DesktopScreen {
+public:
+    explicit DesktopScreen(const TempFolder& system) : before_(platform::UsableScreenSize())
+    {
+        platform::SetUsableScreenSize({1024, 768});
+        platform::SetSystemFolder(system.Path());
+    }
+    ~DesktopScreen()
+    {
+        platform::SetSystemFolder("");
+        platform::SetUsableScreenSize(before_);
+    }
+
+private:
+    platform::ScreenSize before_;
+};
+
+class BoardHarness : public HeadlessEngineTest {
+protected:
+    static constexpr int kTableWidth = 1024;
+    static constexpr int kTableHeight = 768;
+
+    BoardHarness()
+    {
+        paint->SetSize(kTableWidth, kTableHeight);
+        objects->SetViewSize(kTableWidth, kTableHeight);
+        objects->SetViewCentre(kTableWidth / 2, kTableHeight / 2);
+        StartRunLog();
+        LoadPackages();
+        app.SeatFour(0);
+    }
+    ~BoardHarness() override { KvlLogClose(); }
+
+    // Every package of the program folder's skins folder.
+    void LoadPackages()
+    {
+        const std::string skins = std::string(ZABRIK_PROGRAM_DIR) + "/skins";
+        for (const std::string& name : platform::ListDirectory(skins))
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".zqr") == 0) {
+                EXPECT_GT(resources->AddPackageFile(platform::Utf8ToGbk(skins + "/" + name)), 0) << name;
+            }
+    }
+
+    // Attaches the board (of the game's class or one derived from it) and sets its area.
+    template <class Board = VamuTableBoard>
+    Board& AddBoard(EngineRect area = {0, 0, kTableWidth, kTableHeight})
+    {
+        Board* made = new Board();
+        board = made;
+        objects->AddObject(board, nullptr);
+        board->SetArea(area);
+        return *made;
+    }
+    // Seats the plates of the four seats and lays them out.
+    void SeatPlates()
+    {
+        for (int seat = 0; seat < 4; ++seat)
+            if (VamuPlayerBoard* plate = board->PlateOfSeat(seat)) {
+                plate->SetSeat(seat);
+                plate->LayoutBySeat();
+            }
+    }
+
+    // A seeded deal of the rules library: the four hands, the level and the turned card.
+    static DealtHands SeededDeal(uint64_t seed)
+    {
+        CVamuRules rules;
+        platform::RandomSource shuffle(seed);
+        platform::RandomSource seats(seed + 1);
+        rules.SetShuffleSource(shuffle);
+        rules.SetRandomSource(seats);
+        std::string error;
+        EXPECT_TRUE(StartLocalDeal(rules, error)) << error;
+        return TakeDealtHands(rules);
+    }
+
+    // Puts the hands into the board's card objects as a finished deal leaves them: the
+    // own hand face up in showing order, the others hidden (ids -1), each laid out.
+    void LayOutDeal(const DealtHands& dealt)
+    {
+        const int own = app.GetSeat();
+        size_t next = 0;
+        for (int seat = 0; seat < 4; ++seat) {
+            const std::vector<int>& hand = dealt.hands[static_cast<size_t>(seat)];
+            for (size_t k = 0; k < hand.size() && next < kBoardCards; ++k) {
+                VamuCardSprite* card = board->cards[next++];
+                card->Reset();
+                card->BindInput(1);
+                card->state = CARD_IN_HAND;
+                card->owner = seat;
+                card->view = board->SeatToView(seat);
+                card->selected = 0;
+                card->faceUp = seat == own ? 1 : 0;
+                card->cardId = seat == own ? hand[k] : -1;
+                card->position = static_cast<int>(k);
+            }
+        }
+        for (int seat = 0; seat < 4; ++seat)
+            board->RelayoutSeatCards(seat);
+    }
+
+    // The engine run log's text (the log is written into the program folder).
+    static std::string RunLog()
+    {
+        std::string text;
+        platform::ReadWholeFile(platform::ProgramFolder() + "/" + kRunLogName, text);
+        return text;
+    }
+
+    TempFolder system;
+    DesktopScreen screen{system};
+    BoardApp app;
+    VamuTableBoard* board = nullptr;
+};
+
+}  // namespace testing_support
