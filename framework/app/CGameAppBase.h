@@ -293,6 +293,12 @@ public:
     int GetServerPort() const { return serverPort_; }
     int GetUserId() const { return userId_; }
     int GetSeat() const { return seat_; }
+    // The own user and seat, as a replay file names the recording player.
+    void SetOwnUser(int userId, int seat)
+    {
+        userId_ = userId;
+        seat_ = seat;
+    }
     int GetTableNo() const { return tableRecord_.tableNo; }
     int IsLookOn() const { return lookOn_; }
     int IsRelaunched() const { return relaunched_; }
@@ -412,6 +418,7 @@ public:
     const DealResultBase& GetLastResult() const { return lastResult_; }
     MatchPlayerRecord& GetMatchPlayerRecord(int index) { return matchPlayers_[index & 7]; }
     const MatchTableHeader& GetMatchTableHeader() const { return matchTableHeader_; }
+    MatchTableHeader& MatchTable() { return matchTableHeader_; }
     const MatchStateBlock& GetMatchState() const { return matchState_; }
 
 protected:

@@ -1,0 +1,16 @@
+#pragma once
+// The replay board of match rooms: the 172-byte header with the match name and id, the
+// table block from the match table header and player blocks from the match records.
+
+#include "framework/frame/ReplayBoard.h"
+
+class ReplayBoardV2 : public ReplayBoard {
+public:
+    explicit ReplayBoardV2(CGameAppBase& app) : ReplayBoard(app, REPLAY_FORMAT_2) {}
+    ~ReplayBoardV2() override = default;
+
+    void StartRecording() override;
+    void WriteTableBlock() override;
+    void WritePlayerBlock(int seat) override;
+    void RebuildTable() override;
+};
