@@ -1,33 +1,14 @@
 #include "platform/FtpClient.h"
 
+#include "platform/posix/CurlSupport.h"
+
 #include <curl/curl.h>
 
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 namespace platform {
 namespace {
-
-bool IsSafeHost(const std::string& host)
-{
-    if (host.empty() || host.size() > 253)
-        return false;
-    for (unsigned char c : host) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-bool HasControlCharacters(const std::string& text)
-{
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7F)
-            return true;
-    return false;
-}
 
 // Every path segment percent-escaped, the separators kept.
 bool EscapePath(CURL* curl, const std::string& path, std::string& out)
@@ -63,8 +44,7 @@ class CurlFtpClient : public FtpClient {
 public:
     bool PutFile(const FtpPutRequest& request, std::string& error) override
     {
-        static std::once_flag initOnce;
-        std::call_once(initOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        StartCurlOnce();
 
         if (!IsSafeHost(request.host) || request.port <= 0 || request.port > 65535) {
             error = "bad FTP server";

@@ -1,0 +1,118 @@
+#include "platform/HttpClient.h"
+
+#include "platform/posix/CurlSupport.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace platform {
+namespace {
+
+// A path from '/' with nothing that ends or splits the request line.
+bool IsSafePath(const std::string& path)
+{
+    if (path.empty() || path.front() != '/' || HasControlCharacters(path))
+        return false;
+    for (unsigned char c : path)
+        if (c == ' ' || c == '#' || c >= 0x80)
+            return false;
+    return true;
+}
+
+struct AnswerSink {
+    std::string* body;
+    size_t limit;
+    bool cut = false;
+};
+
+size_t KeepAnswer(char* bytes, size_t size, size_t count, void* data)
+{
+    auto* sink = static_cast<AnswerSink*>(data);
+    const size_t n = size * count;
+    const size_t room = sink->limit - sink->body->size();
+    if (n > room) {
+        sink->body->append(bytes, room);
+        sink->cut = true;
+        return 0;  // ends the transfer: the rest is not wanted
+    }
+    sink->body->append(bytes, n);
+    return n;
+}
+
+class CurlHttpClient : public HttpClient {
+public:
+    HttpAnswer Post(const HttpPostRequest& request) override
+    {
+        StartCurlOnce();
+        HttpAnswer answer;
+        if (!IsSafeHost(request.host) || request.port <= 0 || request.port > 65535 || !IsSafePath(request.path)) {
+            answer.outcome = HttpOutcome::NoConnection;
+            return answer;
+        }
+        for (const std::string& header : request.headers)
+            if (HasControlCharacters(header))
+                return answer;
+        std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
+        if (!curl)
+            return answer;
+        std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(nullptr, &curl_slist_free_all);
+        for (const std::string& header : request.headers) {
+            curl_slist* grown = curl_slist_append(headers.get(), header.c_str());
+            if (!grown)
+                return answer;
+            headers.release();
+            headers.reset(grown);
+        }
+        // No "Expect: 100-continue" round: the body follows the headers at once.
+        curl_slist* grown = curl_slist_append(headers.get(), "Expect:");
+        if (!grown)
+            return answer;
+        headers.release();
+        headers.reset(grown);
+
+        const std::string url = "http://" + request.host + ":" + std::to_string(request.port) + request.path;
+        AnswerSink sink{&answer.body, request.answerLimit};
+        CURL* c = curl.get();
+        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
+        curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1");
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &KeepAnswer);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeoutSeconds));
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds));
+        const CURLcode result = curl_easy_perform(c);
+        answer.cut = sink.cut;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
+        if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && sink.cut)) {
+            answer.outcome = HttpOutcome::Answered;
+        } else if (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST) {
+            answer.outcome = HttpOutcome::NoConnection;
+            answer.body.clear();
+        } else {
+            answer.outcome = HttpOutcome::Failed;
+            answer.body.clear();
+        }
+        return answer;
+    }
+};
+
+}  // namespace
+
+bool IsPlainHostName(const std::string& host)
+{
+    return IsSafeHost(host);
+}
+
+HttpClient& SystemHttpClient()
+{
+    static CurlHttpClient client;
+    return client;
+}
+
+}  // namespace platform

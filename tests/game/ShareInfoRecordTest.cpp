@@ -1,0 +1,37 @@
+#include "game/ShareInfoRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ShareInfoRecordTest, LinksAreReadOnlyInsideTheirFieldsAndThePayload)
+{
+    // Both fields unterminated.
+    std::vector<uint8_t> full(kShareInfoBytes, 0);
+    std::memset(full.data() + kSharePageLinkAt, 'P', kShareLinkField);
+    std::memset(full.data() + kSharePictureLinkAt, 'Q', kShareLinkField);
+    struct Case {
+        size_t length;
+        size_t pageBytes;
+        size_t pictureBytes;
+    };
+    const Case cases[] = {
+        {0, 0, 0}, {4, 0, 0}, {5, 1, 0}, {kSharePictureLinkAt, 127, 0}, {kSharePictureLinkAt + 9, 127, 9},
+        {kShareInfoBytes, 127, 127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::vector<uint8_t> payload(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(c.length));
+        const ShareInfoRecord info = ReadShareInfo(payload.data(), payload.size());
+        EXPECT_EQ(info.pageLink, std::string(c.pageBytes, 'P'));
+        EXPECT_EQ(info.pictureLink, std::string(c.pictureBytes, 'Q'));
+    }
+    std::memcpy(full.data() + kSharePageLinkAt, "http://g.test/\0x", 16);
+    EXPECT_EQ(ReadShareInfo(full.data(), full.size()).pageLink, "http://g.test/");
+}
+
+}  // namespace
