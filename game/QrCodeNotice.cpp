@@ -1,13 +1,14 @@
 #include "game/QrCodeNotice.h"
 
-#include "game/PayloadFields.h"
+#include "framework/util/BoundedBytes.h"
 
 QrCodeNotice ReadQrCodeNotice(const uint8_t* payload, size_t length)
 {
+    const BoundedBytes bytes(payload, length);
     QrCodeNotice notice;
-    notice.qrFlag = PayloadWord(payload, length, 0);
-    notice.url = PayloadText(payload, length, kQrUrlAt, kQrUrlField);
-    notice.linkFlag = PayloadWord(payload, length, kQrLinkFlagAt);
-    notice.link = PayloadText(payload, length, kQrLinkAt, kQrTextLimit + 1);
+    notice.qrFlag = bytes.I32(0);
+    notice.url = std::string(bytes.Text(kQrUrlAt, kQrTextLimit));
+    notice.linkFlag = bytes.I32(kQrLinkFlagAt);
+    notice.link = std::string(bytes.Text(kQrLinkAt, kQrTextLimit));
     return notice;
 }

@@ -23,6 +23,6 @@ struct QrCodeNotice {
     std::string link;
 };
 
-// Reads the record from the payload's bytes only: a missing word reads 0, and each text
+// Reads the record from the payload's bytes only: bytes missing at its end read as 0, and each text
 // ends at its first zero byte, at 255 bytes or at the payload's end.
 QrCodeNotice ReadQrCodeNotice(const uint8_t* payload, size_t length);

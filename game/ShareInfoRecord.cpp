@@ -1,11 +1,12 @@
 #include "game/ShareInfoRecord.h"
 
-#include "game/PayloadFields.h"
+#include "framework/util/BoundedBytes.h"
 
 ShareInfoRecord ReadShareInfo(const uint8_t* payload, size_t length)
 {
+    const BoundedBytes bytes(payload, length);
     ShareInfoRecord info;
-    info.pageLink = PayloadText(payload, length, kSharePageLinkAt, kShareLinkField);
-    info.pictureLink = PayloadText(payload, length, kSharePictureLinkAt, kShareLinkField);
+    info.pageLink = std::string(bytes.Text(kSharePageLinkAt, kShareLinkField - 1));
+    info.pictureLink = std::string(bytes.Text(kSharePictureLinkAt, kShareLinkField - 1));
     return info;
 }

@@ -17,9 +17,9 @@ using testing_support::HttpTestServer;
 const std::string kFileName = "tempforshare/vamu_1001.jpg";
 const std::string kFileBytes = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(5000, '\0') + "tail\xFF\xD9";
 
-class CImageUploaderTest : public ::testing::Test {
+class ImageUploaderTest : public ::testing::Test {
 protected:
-    CImageUploaderTest()
+    ImageUploaderTest()
     {
         platform::CreateDirectories(home / "tempforshare");
         EXPECT_TRUE(platform::WriteWholeFile(home / kFileName, kFileBytes));
@@ -38,7 +38,7 @@ protected:
     testing_support::TempFolder home{true};
 };
 
-TEST_F(CImageUploaderTest, FormBodyIsByteExact)
+TEST_F(ImageUploaderTest, FormBodyIsByteExact)
 {
     HttpTestServer server(HttpTestAnswer{200, "http://img.test/1.jpg\r\n", false});
     std::string answer;
@@ -64,7 +64,7 @@ TEST_F(CImageUploaderTest, FormBodyIsByteExact)
     EXPECT_EQ(server.Body(), want);
 }
 
-TEST_F(CImageUploaderTest, ContentTypeFollowsTheExtension)
+TEST_F(ImageUploaderTest, ContentTypeFollowsTheExtension)
 {
     struct Case {
         const char* file;
@@ -80,7 +80,7 @@ TEST_F(CImageUploaderTest, ContentTypeFollowsTheExtension)
             << c.file;
 }
 
-TEST_F(CImageUploaderTest, AnswersAndFailuresGiveTheirStatus)
+TEST_F(ImageUploaderTest, AnswersAndFailuresGiveTheirStatus)
 {
     struct Case {
         int httpStatus;
@@ -106,7 +106,7 @@ TEST_F(CImageUploaderTest, AnswersAndFailuresGiveTheirStatus)
     }
 }
 
-TEST_F(CImageUploaderTest, AHugeAnswerIsCut)
+TEST_F(ImageUploaderTest, AHugeAnswerIsCut)
 {
     HttpTestServer server(HttpTestAnswer{200, std::string(1 << 20, 'x'), false});
     std::string answer;
@@ -114,7 +114,7 @@ TEST_F(CImageUploaderTest, AHugeAnswerIsCut)
     EXPECT_EQ(answer.size(), CImageUploader::kAnswerLimit);
 }
 
-TEST_F(CImageUploaderTest, NoServerOrABadTargetSendsNothing)
+TEST_F(ImageUploaderTest, NoServerOrABadTargetSendsNothing)
 {
     std::string answer;
     CImageUploader closed;

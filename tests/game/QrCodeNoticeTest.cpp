@@ -26,11 +26,11 @@ TEST(QrCodeNoticeTest, FieldsAreReadOnlyInsideThePayload)
     };
     const Case cases[] = {
         {0, 0, 0, 0, 0},
-        {3, 0, 0, 0, 0},
+        {3, 1, 0, 0, 0},  // the missing bytes of a word read as 0
         {4, 1, 0, 0, 0},
         {4 + 10, 1, 10, 0, 0},
         {kQrLinkFlagAt, 1, 255, 0, 0},
-        {kQrLinkFlagAt + 3, 1, 255, 0, 0},
+        {kQrLinkFlagAt + 3, 1, 255, 2, 0},
         {kQrLinkAt, 1, 255, 2, 0},
         {kQrLinkAt + 7, 1, 255, 2, 7},
         {full.size(), 1, 255, 2, 255},
