@@ -30,6 +30,9 @@ std::string UserDataFolder();
 std::string ResolvePath(std::string_view gbkPath);
 
 bool PathExists(const std::string& diskPath, bool wantDirectory);
+// The absolute path of an existing file or folder with every link, "." and ".."
+// resolved; empty when it does not exist.
+std::string CanonicalPath(const std::string& diskPath);
 bool CreateDirectories(const std::string& diskPath);
 // Names (not paths) of the entries of a folder; empty when it cannot be read.
 std::vector<std::string> ListDirectory(const std::string& diskPath);

@@ -1,5 +1,6 @@
 #pragma once
-// Opening web addresses in the desktop's browser. Only plain http and https addresses
+// Opening web addresses in the desktop's browser, and checked local files with the
+// desktop's opener. Only plain http and https addresses
 // are handed on, as a single argument to the desktop's opener (no shell in between);
 // anything else is refused. Safe from any thread.
 
@@ -20,8 +21,14 @@ public:
     // (scheme in any case) without bytes below 0x21 or 0x7F.
     static bool IsWebAddress(std::string_view url);
 
+    // Opens an existing file or folder (an absolute on-disk path) with the desktop's
+    // opener, handed its canonical path; false (nothing started) for a relative or
+    // missing path or when the opener cannot start. Which paths may be opened is the
+    // caller's check.
+    bool OpenLocalPath(const std::string& diskPath);
+
 protected:
-    // Starts the opener with the UTF-8 address.
+    // Starts the opener with the UTF-8 address or absolute path as its one argument.
     virtual bool Launch(const std::string& utf8Url) = 0;
 };
 

@@ -39,17 +39,6 @@ bool HasFiveBytes(const char* text)
     return true;
 }
 
-int32_t ReadSaturated(std::string_view tag, size_t at)
-{
-    int64_t value = 0;
-    for (size_t i = at; i < tag.size() && IsDigit(tag[i]); ++i) {
-        value = value * 10 + (tag[i] - '0');
-        if (value > std::numeric_limits<int32_t>::max())
-            return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(value);
-}
-
 // Handles the '#' at text[0]; the bytes it consumed, or 0 when the '#' is ordinary.
 size_t ScanHashCode(const char* text, MarkupSink& sink)
 {
@@ -58,8 +47,10 @@ size_t ScanHashCode(const char* text, MarkupSink& sink)
         return 1 + sink.AppendCharacter(text + 1);
     if (IsDigit(next) && IsDigit(text[2]))
         return 0;
-    if (IsLetter(next))
-        return sink.TakeStyleTag(std::string(text, 2)) ? 2 : 0;
+    if (IsLetter(next)) {
+        size_t following = 0;
+        return sink.TakeStyleTagBefore(std::string(text, 2), text + 2, &following) ? 2 + following : 0;
+    }
     if (next != '\0' && HasFiveBytes(text) && sink.TakeObjectTag(std::string(text, 5)))
         return 5;
     return 0;
@@ -76,7 +67,10 @@ size_t ScanTag(const char* text, MarkupSink& sink)
         return 2;
     }
     const std::string tag(text + 1, static_cast<size_t>(close - text - 1));
-    if (sink.TakeStyleTag(tag) || sink.TakeObjectTag(tag))
+    size_t following = 0;
+    if (sink.TakeStyleTagBefore(tag, close + 1, &following))
+        return static_cast<size_t>(close - text) + 1 + following;
+    if (sink.TakeObjectTag(tag))
         return static_cast<size_t>(close - text) + 1;
     return 0;
 }
@@ -120,6 +114,17 @@ uint32_t ReadDecimal(std::string_view tag, size_t at)
     for (size_t i = at; i < tag.size() && IsDigit(tag[i]); ++i)
         value = value * 10u + static_cast<uint32_t>(tag[i] - '0');
     return value;
+}
+
+int32_t ReadSaturated(std::string_view tag, size_t at)
+{
+    int64_t value = 0;
+    for (size_t i = at; i < tag.size() && IsDigit(tag[i]); ++i) {
+        value = value * 10 + (tag[i] - '0');
+        if (value > std::numeric_limits<int32_t>::max())
+            return std::numeric_limits<int32_t>::max();
+    }
+    return static_cast<int32_t>(value);
 }
 
 uint32_t ReadHexColour(std::string_view tag, size_t at)

@@ -23,6 +23,14 @@ public:
     virtual int AppendCharacter(const char* text) = 0;
     // A '<' tag's inner text or a two-byte '#' code; true when taken.
     virtual bool TakeStyleTag(const std::string& tag) = 0;
+    // The same, with the text that follows the tag (up to the NUL): a reader that takes
+    // some of it as well (a link's text) sets `followingUsed` to the bytes it took.
+    virtual bool TakeStyleTagBefore(const std::string& tag, const char* following, size_t* followingUsed)
+    {
+        (void)following;
+        *followingUsed = 0;
+        return TakeStyleTag(tag);
+    }
     // A '<' tag's inner text or a five-byte '#' code; true when taken.
     virtual bool TakeObjectTag(const std::string& tag) = 0;
     // "<>": the format saved by BeginScan becomes current again.
@@ -67,6 +75,8 @@ constexpr size_t kFaceBytes = 31;
 size_t FindKey(std::string_view tag, std::string_view key);
 // The decimal digits from `at` (none gives 0), wrapping modulo 2^32.
 uint32_t ReadDecimal(std::string_view tag, size_t at);
+// The decimal digits from `at` (none gives 0), saturated at the 32-bit maximum.
+int32_t ReadSaturated(std::string_view tag, size_t at);
 // Six hexadecimal digits RRGGBB from `at` as 0x00BBGGRR; a missing or non-hex digit is 0.
 uint32_t ReadHexColour(std::string_view tag, size_t at);
 // From `at` to just before the first ';' after it, or to the tag's end.

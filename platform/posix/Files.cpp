@@ -162,6 +162,17 @@ bool PathExists(const std::string& diskPath, bool wantDirectory)
     return fs::is_directory(st) == wantDirectory;
 }
 
+std::string CanonicalPath(const std::string& diskPath)
+{
+    if (diskPath.empty())
+        return {};
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(fs::path(diskPath), ec);
+    if (ec)
+        return {};
+    return canonical.string();
+}
+
 bool CreateDirectories(const std::string& diskPath)
 {
     std::error_code ec;

@@ -1,5 +1,6 @@
 #include "platform/Shell.h"
 
+#include "platform/Files.h"
 #include "platform/TextCodec.h"
 
 #include <spawn.h>
@@ -92,6 +93,16 @@ bool Shell::OpenWebPage(std::string_view gbkUrl)
     if (!IsWebAddress(gbkUrl))
         return false;
     return Launch(GbkToUtf8(gbkUrl));
+}
+
+bool Shell::OpenLocalPath(const std::string& diskPath)
+{
+    if (diskPath.empty() || diskPath[0] != '/')
+        return false;
+    const std::string canonical = CanonicalPath(diskPath);
+    if (canonical.empty())
+        return false;
+    return Launch(canonical);
 }
 
 Shell& SystemShell()
