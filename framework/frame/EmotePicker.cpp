@@ -6,6 +6,7 @@
 #include "engine/objects/InputModule.h"
 #include "engine/objects/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
+#include "framework/frame/SoundButton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,16 +66,9 @@ void EmotePicker::Create(int columns, int rows, int cell, int margin)
 
 ImageButton* EmotePicker::MakePageButton(const char* picture, uint32_t code)
 {
-    ImageFrameInfo image{};
-    GetImage(&image, picture, 0);
-    auto* button = new ImageButton();
-    AddObject(button);
-    if (!button->IsAttached()) {
-        delete button;
+    ImageButton* button = CreatePictureButton(*this, picture, code, OBJ_FLAG_PIXEL_HIT);
+    if (button == nullptr)
         return nullptr;
-    }
-    const EngineMessage click(GetId(), code, 0, 0);
-    button->Create(image, &click, 0, OBJ_FLAG_PIXEL_HIT);
     button->ClearFlags(0x4);
     button->SetDepth(grid_->GetDepth() + 0.2);
     button->Hide();

@@ -7,5 +7,7 @@
 class ImageButton;
 class ServiceObject;
 
+// The same button without sounds.
+ImageButton* CreatePictureButton(ServiceObject& owner, const char* image, uint32_t code, uint32_t pictureFlags = 0);
 // Attached beside the owner; null when the object module takes no object.
 ImageButton* CreateSoundButton(ServiceObject& owner, const char* image, uint32_t code, uint32_t pictureFlags = 0);

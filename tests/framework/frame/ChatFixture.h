@@ -9,13 +9,13 @@
 #include "engine/widgets/TextFieldServices.h"
 #include "framework/frame/ChatBox.h"
 #include "framework/frame/ChatTextView.h"
-#include "platform/Process.h"
 #include "platform/headless/FakeHallLink.h"
 #include "platform/headless/RecordingClipboard.h"
 #include "platform/headless/RecordingShell.h"
 #include "platform/headless/RecordingTextInput.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/TestGameApp.h"
+#include "tests/support/TestHallStart.h"
 
 #include <gtest/gtest.h>
 
@@ -69,17 +69,10 @@ protected:
         Image(EmotePicker::kNextPicture);
         RegisterImage(ChatBox::kEmoteButton, 24, 24, {0x30A030, 0x40B040, 0x50C050, 0x606060});
         Image(ChatBox::kEmoteButton);
-        platform::SetProgramArguments(std::vector<std::string>{"30|game.example.com|501|4242|0|7001|12|2|0|0|Zabrik"});
-        auto fake = std::make_unique<platform::FakeHallLink>();
-        link = fake.get();
-        app.SetHallLink(std::move(fake));
-        app.SetShell(&shell);
-        EXPECT_TRUE(app.ParseHallCommandLine());
     }
     ~ChatTest() override
     {
         app.JoinWebPageWorkers();
-        platform::SetProgramArguments(std::vector<std::string>{});
         GetTextFieldServices() = TextFieldServices{};
     }
 
@@ -134,8 +127,9 @@ protected:
     platform::RecordingClipboard clipboard;
     platform::RecordingShell shell;
     platform::RecordingTextInput textInput;
-    platform::FakeHallLink* link = nullptr;
     testing_support::TestGameApp app;
+    testing_support::TestHallStart hall{app, shell};
+    platform::FakeHallLink* link = hall.link;
 };
 
 }  // namespace chat_test
