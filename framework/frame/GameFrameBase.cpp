@@ -1,5 +1,7 @@
 #include "framework/frame/GameFrameBase.h"
 
+#include "framework/app/CGameAppBase.h"
+
 void GameFrameBase::ShowMessageBox(const std::string&, const EngineMessage&, const EngineMessage&, int, uint32_t,
                                    const std::string&)
 {
@@ -10,4 +12,16 @@ void GameFrameBase::ShowTimedNotice(const std::string&, int, uint32_t, const std
 void GameFrameBase::ShowMessageBoxEx(const std::string&, const std::string&, int, int, uint32_t,
                                      const std::string&, const std::string&, const std::string&)
 {
+}
+
+std::string GameFrameBase::GetCharacterImageName(int, int)
+{
+    return {};
+}
+
+std::string GetCharacterImageName(int characterId, int sizeKind)
+{
+    CGameAppBase* app = GetApp();
+    GameFrameBase* frame = app != nullptr ? app->GetFrameObject() : nullptr;
+    return frame != nullptr ? frame->GetCharacterImageName(characterId, sizeKind) : std::string();
 }

@@ -71,9 +71,16 @@ public:
     virtual void OnSubSystemEvent104(const uint8_t*, size_t) {}
     virtual void OnSeatNamesChanged(const uint8_t*, size_t) {}
 
+    // The registered name of the character's picture of the size kind (1: 32 x 32,
+    // 2: 48 x 48, others: 135 x 270); "" when there is none.
+    virtual std::string GetCharacterImageName(int characterId, int sizeKind);
+
     // The user whose detail card is shown; -1 when none.
     int GetDetailCardUserId() const { return detailCardUserId_; }
 
 protected:
     int detailCardUserId_ = -1;
 };
+
+// The root frame object's character picture name; "" without a frame object.
+std::string GetCharacterImageName(int characterId, int sizeKind);

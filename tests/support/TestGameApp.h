@@ -25,6 +25,7 @@ public:
     using CGameAppBase::ownTable_;
     using CGameAppBase::playing_;
     using CGameAppBase::relaunchOnExit_;
+    using CGameAppBase::replayFile_;
     using CGameAppBase::roomRecord_;
     using CGameAppBase::roomsList_;
     using CGameAppBase::roomsMode_;
