@@ -8,10 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    PpsHeader header;
-    // Files that claim more pixel memory than a fuzz run should hand out are skipped.
-    if (ReadPpsHeader(data, size, &header) && header.pixelBytes > (16u << 20))
-        return 0;
+    // Headers that promise any pixel size are read too: the reader refuses what its
+    // frames cannot fill before it allocates.
     std::vector<uint8_t> file(data, data + size);  // exact size, so over-reads are caught
     ImageRecord image{};
     if (LoadPps(file.data(), file.size(), &image)) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 6) {
         return 0;
     }
-    static TextRenderer renderer(std::make_unique<platform::BoxGlyphRasterizer>());
+    // A renderer of this input's own: nothing it draws is kept for the next input.
+    TextRenderer renderer(std::make_unique<platform::BoxGlyphRasterizer>());
     FontInfo style{};
     std::strcpy(style.faceName, "song");
     style.size = data[0] % 40;

@@ -4,6 +4,7 @@
 #include "framework/app/CTableStateSink.h"
 #include "framework/app/NoticeText.h"
 #include "framework/util/BoundedBytes.h"
+#include "game/GamePayload.h"
 #include "rules/TableRecords.h"
 
 #include <algorithm>
@@ -11,8 +12,19 @@
 
 void CVamuNotify::Dispatch(int32_t id, const uint8_t* data, size_t length)
 {
+    if (!IsGamePayloadId(id)) {
+        DispatchRecord(id, data, length);
+        return;
+    }
+    const GamePayload payload = ReadGamePayload(id, data, length);
+    if (!payload.Ignored())
+        DispatchRecord(id, payload.Data(), payload.Size());
+}
+
+void CVamuNotify::DispatchRecord(int32_t id, const uint8_t* data, size_t length)
+{
     switch (id) {
-    case 211040: HandleDealStart(data, length); break;
+    case kNotifyDealStart: HandleDealStart(data, length); break;
     case 211080: HandleDealResult(data, length); break;
     case 211160: HandleTableSnapshot(data, length); break;
     case 400001: HandleCoupon(data, length); break;
@@ -23,8 +35,10 @@ void CVamuNotify::Dispatch(int32_t id, const uint8_t* data, size_t length)
 
 void CVamuNotify::OnTablePlayersExtra(const uint8_t* data, size_t length)
 {
-    if (length > 0)
-        HandleDealStart(data, length);
+    if (length == 0)
+        return;
+    const GamePayload head = ReadGamePayload(kNotifyDealStart, data, length);
+    HandleDealStart(head.Data(), head.Size());
 }
 
 void CVamuNotify::HandleDealStart(const uint8_t* data, size_t length)

@@ -6,6 +6,8 @@
 
 #include "game/CCardGameNotify.h"
 
+constexpr int32_t kNotifyDealStart = 211040;
+
 class CVamuNotify : public CCardGameNotify {
 public:
     void Dispatch(int32_t id, const uint8_t* data, size_t length) override;
@@ -24,6 +26,8 @@ public:
     virtual void HandleExchangeCoupon(const uint8_t* data, size_t length);
 
 private:
+    // The game's ids on their read records; every other id to the card table's layer.
+    void DispatchRecord(int32_t id, const uint8_t* data, size_t length);
     void HandleDealResult(const uint8_t* data, size_t length);
     void HandleTableSnapshot(const uint8_t* data, size_t length);
 };

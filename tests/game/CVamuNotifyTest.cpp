@@ -1,12 +1,14 @@
 #include "game/CVamuNotify.h"
 
 #include "game/GameDataHeader.h"
+#include "game/GamePayload.h"
 #include "tests/game/VamuAppFixture.h"
 #include "tests/support/RecordingFrameObject.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace game_test {
@@ -60,23 +62,25 @@ TEST_F(VamuNotifyTest, TableStateFollowsTheDeal)
     EXPECT_EQ(state.GetResultRecord()->winningSeat, 1);
 }
 
-TEST_F(VamuNotifyTest, TableRecordPayloadsStayInBounds)
+TEST_F(VamuNotifyTest, ShortAndLongPayloadsStayInBounds)
 {
     CVamuNotify& notify = app.Notify();
     CVamuTableState& state = app.TableState();
-    struct Row {
-        int32_t id;
-        size_t size;
-    };
-    const Row rows[] = {{211040, sizeof(DealStartRecord)},
-                        {211080, sizeof(DealResultRecord)},
-                        {211160, sizeof(TableSnapshot)},
-                        {201160, 16},
-                        {221168, 4}};
-    for (const Row& row : rows) {
-        for (size_t length : {size_t{0}, size_t{1}, row.size - 1, row.size, row.size + 100}) {
+    // Every id of the game, straight into Dispatch in buffers of exactly the length, so
+    // that a read past what arrived is caught; the snapshot last, as the check needs.
+    std::vector<int32_t> ids = GamePayloadIds();
+    std::erase(ids, 211160);
+    ids.push_back(211160);
+    for (const int32_t id : ids) {
+        const size_t size = ReadGamePayload(id, nullptr, 0).Size();
+        std::vector<size_t> lengths = {0, 1};
+        if (size > 1)
+            lengths.push_back(size - 1);
+        lengths.insert(lengths.end(), {size, size + 100});
+        for (const size_t length : lengths) {
+            SCOPED_TRACE("id " + std::to_string(id) + ", " + std::to_string(length) + " bytes");
             std::vector<uint8_t> payload(length, 0x5A);
-            notify.DispatchNotification(row.id, payload.data(), payload.size());
+            notify.Dispatch(id, payload.empty() ? nullptr : payload.data(), payload.size());
         }
     }
     // The last snapshot of size + 100 bytes filled the record and nothing beyond it.

@@ -293,6 +293,12 @@ void Put32At(std::vector<uint8_t>& file, size_t at, uint32_t v)
 
 // A one-frame 32-bit header (method 6) whose frame record promises `decoded` bytes from
 // `planeBytes` bytes of plane 1 that follow it.
+std::vector<uint8_t> Cut(std::vector<uint8_t> file, size_t size)
+{
+    file.resize(size);
+    return file;
+}
+
 std::vector<uint8_t> PromisingFile(uint16_t width, uint16_t height, uint32_t decoded, uint32_t planeBytes)
 {
     std::vector<uint8_t> file(32 + 20 + planeBytes, 0x41);
@@ -348,6 +354,11 @@ TEST(PpsCodec, HeadersAreCheckedBeforeAllocatingAndDamageIsFlagged)
         {"more than its planes hold", PromisingFile(4096, 4096, 4096u * 4096u * 4u, 16), 0,
          PpsLoadResult::Malformed},
         {"not a pps file", std::vector<uint8_t>(40, 'x'), 0, PpsLoadResult::NotPps},
+        // The fuzzer's 33-byte files: a header and one byte, promising 4 GiB or 192 MiB.
+        {"33 bytes promising 4 GiB", Cut(PromisingFile(65535, 16384, 65535u * 16384u * 4u, 16), 33), 0,
+         PpsLoadResult::TooLarge},
+        {"33 bytes promising 192 MiB", Cut(PromisingFile(8192, 6144, 8192u * 6144u * 4u, 16), 33), 0,
+         PpsLoadResult::Truncated},
     };
     for (const Case& c : cases) {
         TestRecord back;
