@@ -4,7 +4,7 @@
 #include "framework/util/KvlLog.h"
 #include "framework/util/KvlUtil.h"
 #include "platform/Files.h"
-#include "platform/IniFile.h"
+#include "platform/IniText.h"
 
 #include <algorithm>
 
@@ -47,12 +47,20 @@ ChannelKeyTable ChannelKeyTable::Defaults()
 
 bool ChannelKeyTable::Load(ChannelKeyTable& out, std::string& error, std::string_view iniPath)
 {
+    std::string bytes;
+    platform::ReadWholeFile(platform::ResolvePath(iniPath), bytes);  // a missing file: the shipped keys
+    return Parse(platform::IniText(bytes), out, error, iniPath);
+}
+
+bool ChannelKeyTable::Parse(const platform::IniText& ini, ChannelKeyTable& out, std::string& error,
+                            std::string_view iniName)
+{
     ChannelKeyTable table;
     for (int i = 0; i < kChannelKeyCount; ++i) {
-        std::string hex = platform::IniGetString(iniPath, kChannelKeySection, KeyName(i), kShippedKeys[i]);
+        const std::string hex = ini.Get(kChannelKeySection, KeyName(i)).value_or(kShippedKeys[i]);
         Entry entry;
         if (!ParseKey(hex, entry)) {
-            error = std::string(iniPath) + ": " + KeyName(i) + " is not 32 hexadecimal digits";
+            error = std::string(iniName) + ": " + KeyName(i) + " is not 32 hexadecimal digits";
             return false;
         }
         table.entries_.push_back(entry);

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class IniText;
+}
+
 constexpr const char* kChannelKeyIniName = "KvlChannel.ini";
 constexpr const char* kChannelKeySection = "ChannelKeys";
 constexpr size_t kChannelKeyStride = 128;  // entries lie 128 bytes apart
@@ -27,6 +31,9 @@ public:
     // gives the shipped key. False (with a reason) when a key is present but not 32
     // hexadecimal digits.
     static bool Load(ChannelKeyTable& out, std::string& error, std::string_view iniPath = kChannelKeyIniName);
+    // The same from an ini file's text; the reason names the file as iniName.
+    static bool Parse(const platform::IniText& ini, ChannelKeyTable& out, std::string& error,
+                      std::string_view iniName);
     // Loaded once for the process; a broken file leaves the entries empty.
     static const ChannelKeyTable& Process();
 
