@@ -1,4 +1,5 @@
-// Image files of every supported format from outside bytes; the first byte picks the format.
+// Image files of every supported format from outside bytes; the first byte picks the
+// format, or (its top bit set) the cursor file reader, which finds the format itself.
 #include "platform/GifDelays.h"
 #include "platform/ImageDecoder.h"
 #include "platform/media/SystemMedia.h"
@@ -15,6 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         platform::ImageFormat::Png, platform::ImageFormat::Ico, platform::ImageFormat::Tif,
         platform::ImageFormat::Tga, platform::ImageFormat::Pcx,
     };
+    if (data[0] & 0x80) {
+        platform::CursorImage cursor;
+        if (platform::DecodeCursorFile(data + 1, size - 1, cursor) &&
+            cursor.argb.size() != size_t(cursor.width) * size_t(cursor.height))
+            __builtin_trap();
+        return 0;
+    }
     const platform::ImageFormat format = formats[data[0] % 8];
     platform::DecodedImage image;
     platform::SdlImageDecoderInstance().Decode(data + 1, size - 1, format, image);

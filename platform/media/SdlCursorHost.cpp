@@ -3,12 +3,15 @@
 #include "platform/CursorHost.h"
 
 #include "platform/Files.h"
+#include "platform/ImageDecoder.h"
 #include "platform/media/SystemMedia.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +48,7 @@ public:
             SDL_SetCursor(reinterpret_cast<SDL_Cursor*>(cursor));
     }
 
-    // Any image SDL_image reads (.cur and .ico among them); the hot spot of a .cur file
-    // comes from its first directory entry, other images point with their top-left pixel.
+    // A cursor (.cur), icon or picture file; see DecodeCursorFile.
     CursorHandle LoadCursorFile(std::string_view path) override
     {
         if (!SDL_WasInit(SDL_INIT_VIDEO))
@@ -54,22 +56,14 @@ public:
         std::string bytes;
         if (!ReadWholeFile(ResolvePath(path), bytes) || bytes.empty())
             return 0;
-        SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        if (stream == nullptr)
+        CursorImage image;
+        if (!DecodeCursorFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image))
             return 0;
-        SDL_Surface* surface = IMG_Load_RW(stream, 1);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            image.argb.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (surface == nullptr)
             return 0;
-        int hotX = 0;
-        int hotY = 0;
-        const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
-        if (bytes.size() >= 14 && b[0] == 0 && b[1] == 0 && b[2] == 2 && b[3] == 0) {
-            hotX = b[10] | (b[11] << 8);
-            hotY = b[12] | (b[13] << 8);
-            if (hotX >= surface->w || hotY >= surface->h)
-                hotX = hotY = 0;
-        }
-        SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
+        SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
         SDL_FreeSurface(surface);
         if (cursor == nullptr)
             return 0;
@@ -101,7 +95,51 @@ private:
     int count_ = 0;
 };
 
+// The format of a cursor file by its first bytes; nullopt for any other file.
+std::optional<ImageFormat> SniffCursorFormat(const uint8_t* d, size_t n)
+{
+    if (n >= 4 && d[0] == 0 && d[1] == 0 && (d[2] == 1 || d[2] == 2) && d[3] == 0)
+        return ImageFormat::Ico;
+    if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return ImageFormat::Png;
+    if (n >= 3 && std::memcmp(d, "GIF", 3) == 0)
+        return ImageFormat::Gif;
+    if (n >= 2 && d[0] == 'B' && d[1] == 'M')
+        return ImageFormat::Bmp;
+    if (n >= 2 && d[0] == 0xFF && d[1] == 0xD8)
+        return ImageFormat::Jpg;
+    return std::nullopt;
+}
+
 }  // namespace
+
+bool DecodeCursorFile(const uint8_t* data, size_t length, CursorImage& out)
+{
+    out = CursorImage{};
+    const std::optional<ImageFormat> format = SniffCursorFormat(data, length);
+    if (!format)
+        return false;
+    // A cursor file is an icon file of type 2 whose entries give the hot spot where an
+    // icon's give planes and bit count; the icon reader reads the rest alike.
+    std::vector<uint8_t> bytes(data, data + length);
+    const bool cursor = *format == ImageFormat::Ico && bytes[2] == 2;
+    if (cursor)
+        bytes[2] = 1;
+    DecodedImage image;
+    if (!SdlImageDecoderInstance().Decode(bytes.data(), bytes.size(), *format, image) || image.frames.empty() ||
+        image.width <= 0 || image.height <= 0)
+        return false;
+    out.width = image.width;
+    out.height = image.height;
+    out.argb = image.frames[0].colours;
+    if (cursor && length >= 14) {
+        out.hotX = data[10] | (data[11] << 8);
+        out.hotY = data[12] | (data[13] << 8);
+        if (out.hotX >= out.width || out.hotY >= out.height)
+            out.hotX = out.hotY = 0;
+    }
+    return true;
+}
 
 CursorHost& SdlCursorHostInstance()
 {

@@ -24,6 +24,19 @@ std::unique_ptr<MidiDevice> CreateFluidSynthMidiDevice(const std::string& soundF
 
 // The desktop's cursors and clipboard, through SDL.
 CursorHost& SdlCursorHostInstance();
+
+// A cursor's picture: width x height pixels as 0xAARRGGBB and the hot spot.
+struct CursorImage {
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<uint32_t> argb;
+};
+// Reads a cursor file as the cursor host loads it: a .cur file (its hot spot from its
+// first entry), an .ico, .png, .gif, .bmp or .jpg picture (pointing with its top-left
+// pixel), decoded through the checked image decoder; false for anything else.
+bool DecodeCursorFile(const uint8_t* data, size_t length, CursorImage& out);
 Clipboard& SdlClipboardInstance();
 TextInput& SdlTextInputInstance();
 
