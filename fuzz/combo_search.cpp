@@ -1,7 +1,7 @@
 // Recognition and hint search over card lists and table plays taken from raw bytes:
 // the table play comes from the server, so any value, count and id may reach the
 // searches. Layout: 27 little-endian 16-bit ids, a 272-byte play record, a 32-bit
-// flag word; missing bytes read as zero.
+// flag word; missing bytes read as zero. The generic family reads the same cards.
 
 #include "rules/CVamuRules.h"
 #include "rules/ComboTypes.h"
@@ -60,6 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     rules.FindAllCombinations(0, hand, kComboHandCards, list, play, flags);
     if (list.count < 0 || list.count > kComboListCapacity)
         __builtin_trap();
+
+    // The generic family's readers over the same cards, and the pick among them.
+    static CCardRules generic;
+    CardComboList readings;
+    ZeroComboList(readings);
+    generic.FindCombinations(0, hand, kComboHandCards, readings, flags);
+    if (readings.count < 0 || readings.count > kComboListCapacity)
+        __builtin_trap();
+    generic.PickStrongestCombination(readings);
 
     int histogram[kOrderHistogramSize] = {};
     rules.CountByOrder(hand, kComboHandCards, histogram, kOrderHistogramSize);
