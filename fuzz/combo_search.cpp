@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
 
     // The generic family's readers over the same cards, and the pick among them.
-    static CCardRules generic;
+    static CCardRules generic(CVamuRules::GameCallbacks());
     CardComboList readings;
     ZeroComboList(readings);
     generic.FindCombinations(0, hand, kComboHandCards, readings, flags);

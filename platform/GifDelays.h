@@ -3,7 +3,8 @@
 // written (hundredths of a second, 0 when a frame has none) and the largest size it
 // declares (the logical screen or any frame). Stops at the first block that does not fit
 // in the data. `wellFormed` says whether the blocks were followed to the trailer with
-// every frame inside the logical screen and every LZW code size in 2..8; a decoder must
+// every frame inside the logical screen, every LZW code size in 2..8 and every frame's
+// data read by the image library as the chain it is (GifFrameData.h); a decoder must
 // not be handed a GIF that is not.
 
 #include <cstddef>

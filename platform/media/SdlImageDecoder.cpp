@@ -362,6 +362,7 @@ public:
 
 ImageDecoder& SdlImageDecoderInstance()
 {
+    LimitSdlAllocations();
     static SdlImageDecoder decoder;
     return decoder;
 }

@@ -8,6 +8,7 @@ namespace platform {
 
 void InstallSystemMedia()
 {
+    LimitSdlAllocations();
     MediaBackends backends;
     backends.imageDecoder = &SdlImageDecoderInstance;
     backends.createGlyphRasterizer = &CreateFreeTypeGlyphRasterizer;

@@ -40,6 +40,13 @@ bool DecodeCursorFile(const uint8_t* data, size_t length, CursorImage& out);
 Clipboard& SdlClipboardInstance();
 TextInput& SdlTextInputInstance();
 
+// The largest block SDL and the libraries on it get (256 MiB); the image decoder and
+// InstallSystemMedia set the ceiling before they use SDL.
+constexpr uint64_t kMaxSdlAllocation = uint64_t{1} << 28;
+void LimitSdlAllocations();
+// How many requests the ceiling refused so far.
+uint64_t SdlAllocationsRefused();
+
 // Installs all of them as the program's media backends.
 void InstallSystemMedia();
 

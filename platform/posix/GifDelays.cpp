@@ -1,6 +1,7 @@
 #include "platform/GifDelays.h"
 
 #include "platform/ByteOrder.h"
+#include "platform/GifFrameData.h"
 
 namespace platform {
 namespace {
@@ -16,6 +17,15 @@ bool SkipSubBlocks(const uint8_t* data, size_t length, size_t& pos)
             return false;
         pos += n;
     }
+    return false;
+}
+
+// Whether a byte in [from, to) starts a block (extension, image or trailer).
+bool BlockIntroducerBetween(const uint8_t* data, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i)
+        if (data[i] == 0x21 || data[i] == 0x2C || data[i] == 0x3B)
+            return true;
     return false;
 }
 
@@ -59,6 +69,8 @@ GifLayout ReadGifLayout(const uint8_t* data, size_t length)
             const uint8_t packed = data[pos + 8];
             const int left = GetU16(data + pos);
             const int top = GetU16(data + pos + 2);
+            const int width = GetU16(data + pos + 4);
+            const int height = GetU16(data + pos + 6);
             if (left + GetU16(data + pos + 4) > screenWidth || top + GetU16(data + pos + 6) > screenHeight)
                 framesInside = false;
             if (GetU16(data + pos + 4) > layout.maxWidth)
@@ -75,8 +87,17 @@ GifLayout ReadGifLayout(const uint8_t* data, size_t length)
                 framesInside = false;
             delays.push_back(pendingDelay);
             pendingDelay = 0;
+            const size_t chain = pos;
             if (!SkipSubBlocks(data, length, pos))
                 break;
+            // The library must read the frame's data as the chain it is: its decoder sound,
+            // and nothing it reads as blocks behind the point where it stops.
+            if (framesInside) {
+                const GifFrameRead read =
+                    ReadGifFrameData(data, length, chain, codeSize, width, height, (packed & 0x40) != 0);
+                if (!read.sound || BlockIntroducerBetween(data, read.end, pos))
+                    framesInside = false;
+            }
         } else {
             break;
         }
