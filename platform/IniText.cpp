@@ -1,5 +1,7 @@
 #include "platform/IniText.h"
 
+#include "platform/AsciiCase.h"
+
 #include <cstddef>
 
 namespace platform {
@@ -12,23 +14,6 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 // The section name of a "[name]" line, or nullopt for other lines.
@@ -107,7 +92,7 @@ IniText::Range IniText::FindSection(std::string_view section) const
             r.end = i;
             return r;
         }
-        if (SameName(*name, section))
+        if (EqualsIgnoringAsciiCase(*name, section))
             r.header = i;
     }
     r.end = lines_.size();
@@ -121,7 +106,7 @@ std::optional<std::string> IniText::Get(std::string_view section, std::string_vi
         return std::nullopt;
     for (size_t i = r.header + 1; i < r.end; ++i) {
         auto k = KeyOf(lines_[i]);
-        if (k && SameName(*k, key))
+        if (k && EqualsIgnoringAsciiCase(*k, key))
             return std::string(ValueOf(lines_[i]));
     }
     return std::nullopt;
@@ -175,7 +160,7 @@ bool IniText::Set(std::string_view section, std::string_view key, std::optional<
     }
     for (size_t i = r.header + 1; i < r.end; ++i) {
         auto k = KeyOf(lines_[i]);
-        if (k && SameName(*k, key)) {
+        if (k && EqualsIgnoringAsciiCase(*k, key)) {
             if (value)
                 lines_[i] = line;
             else

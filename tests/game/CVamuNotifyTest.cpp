@@ -2,6 +2,7 @@
 
 #include "game/GameDataHeader.h"
 #include "game/GamePayload.h"
+#include "tests/game/PayloadLengths.h"
 #include "tests/game/VamuAppFixture.h"
 #include "tests/support/RecordingFrameObject.h"
 
@@ -73,11 +74,7 @@ TEST_F(VamuNotifyTest, ShortAndLongPayloadsStayInBounds)
     ids.push_back(211160);
     for (const int32_t id : ids) {
         const size_t size = ReadGamePayload(id, nullptr, 0).Size();
-        std::vector<size_t> lengths = {0, 1};
-        if (size > 1)
-            lengths.push_back(size - 1);
-        lengths.insert(lengths.end(), {size, size + 100});
-        for (const size_t length : lengths) {
+        for (const size_t length : PayloadLengths(size)) {
             SCOPED_TRACE("id " + std::to_string(id) + ", " + std::to_string(length) + " bytes");
             std::vector<uint8_t> payload(length, 0x5A);
             notify.Dispatch(id, payload.empty() ? nullptr : payload.data(), payload.size());

@@ -4,6 +4,7 @@
 #include "framework/util/BoundedBytes.h"
 #include "game/GameDataHeader.h"
 #include "rules/TableRecords.h"
+#include "tests/game/PayloadLengths.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using game_test::PayloadLengths;
 
 std::vector<uint8_t> Words(std::initializer_list<int32_t> words)
 {
@@ -29,11 +32,7 @@ TEST(GamePayload, EveryRecordHoldsWhatArrivedAndZerosBeyond)
 {
     for (const int32_t id : GamePayloadIds()) {
         const size_t size = ReadGamePayload(id, nullptr, 0).Size();
-        std::vector<size_t> lengths = {0, 1};
-        if (size > 1)
-            lengths.push_back(size - 1);
-        lengths.insert(lengths.end(), {size, size + 100});
-        for (const size_t length : lengths) {
+        for (const size_t length : PayloadLengths(size)) {
             SCOPED_TRACE("id " + std::to_string(id) + ", " + std::to_string(length) + " bytes");
             std::vector<uint8_t> in(length, 0x01);
             const GamePayload p = ReadGamePayload(id, in.empty() ? nullptr : in.data(), in.size());
