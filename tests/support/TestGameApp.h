@@ -12,6 +12,9 @@ class TestGameApp : public CGameAppBase {
 public:
     explicit TestGameApp(std::string gameName = "vamu") : CGameAppBase(std::move(gameName), kDefaultGamePort, 2, 0) {}
     int GetSeatCount() override { return 4; }
+    // The client a test connected (none by default).
+    CGameClient* GetClient() override { return client; }
+    CGameClient* client = nullptr;
 
     using CGameAppBase::disconnectedWhilePlaying_;
     using CGameAppBase::gameId_;
@@ -31,6 +34,7 @@ public:
     using CGameAppBase::roomsMode_;
     using CGameAppBase::seat_;
     using CGameAppBase::seatPlayers_;
+    using CGameAppBase::title_;
     using CGameAppBase::tableRecord_;
     using CGameAppBase::userId_;
 };

@@ -4,6 +4,7 @@
 #include "framework/app/HallSettings.h"
 #include "platform/ByteOrder.h"
 #include "platform/ThreadQueue.h"
+#include "tests/support/ScriptedGameServer.h"
 #include "tools/gameserver/GameServer.h"
 
 #include <gtest/gtest.h>
@@ -79,18 +80,7 @@ protected:
     // Scenario text is UTF-8 (the server sends its texts as GBK).
     void Start(const char8_t* scenario = u8"")
     {
-        client.Disconnect();
-        server.Stop();
-        gameserver::GameServerOptions options;
-        std::string error;
-        ASSERT_TRUE(gameserver::ParseScenario(reinterpret_cast<const char*>(scenario), "test", "", options.scenario,
-                                              error))
-            << error;
-        ASSERT_TRUE(server.Start(std::move(options), error)) << error;
-        client.InitCodec();
-        client.SetNotifyThread(queue.Id());
-        bool proxyFailed = false;
-        ASSERT_TRUE(client.Connect("test", "127.0.0.1", server.Port(), proxyFailed));
+        ASSERT_TRUE(testing_support::ConnectToScenario(server, client, queue.Id(), scenario));
     }
 
     // The last request the server took, after every request so far arrived.
