@@ -80,12 +80,9 @@ ImageButton* DepositPanel::MakeButton(const char* picture, uint32_t code, const 
 {
     ImageFrameInfo image{};
     GetImage(&image, picture, 0);
-    auto* button = new ImageButton();
-    AddObject(button);
-    if (!button->IsAttached()) {
-        delete button;
+    auto* button = MakeAttached<ImageButton>(*this);
+    if (button == nullptr)
         return nullptr;
-    }
     const EngineMessage click(GetId(), code, 0, 0);
     button->Create(image, &click, 0, 0);
     button->SetSound(IMAGE_BUTTON_SOUND_ENTER, "SndTouchButton");

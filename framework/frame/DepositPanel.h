@@ -9,9 +9,24 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class CGameAppBase;
 class ImageButton;
+
+// A new object of type T made with the arguments and attached to the owner; null (and
+// nothing left behind) when it could not be attached.
+template <class T, class... Args>
+T* MakeAttached(EngineObject& owner, Args&&... args)
+{
+    auto* object = new T(std::forward<Args>(args)...);
+    owner.AddObject(object);
+    if (!object->IsAttached()) {
+        delete object;
+        return nullptr;
+    }
+    return object;
+}
 
 class DepositPanel : public NineGridPanel {
 public:

@@ -40,12 +40,9 @@ double DepositTransferDlg::ContentTop()
 
 void DepositTransferDlg::CreateAmountBox(int x, int y)
 {
-    auto* box = new GameComboBox();
-    AddObject(box);
-    if (!box->IsAttached()) {
-        delete box;
+    auto* box = MakeAttached<GameComboBox>(*this);
+    if (box == nullptr)
         return;
-    }
     box->SetWidth(kAmountBoxWidth);
     box->SetMaxLength(kAmountBoxChars);
     box->SetPosition(ContentLeft() + x, ContentTop() + y);

@@ -87,12 +87,9 @@ void InputBar::CreateSafeBoxMenu(int width, int itemHeight)
 {
     if (safeBoxMenu_ != nullptr)
         return;
-    auto* menu = new GamePopupMenu();
-    AddObject(menu);
-    if (!menu->IsAttached()) {
-        delete menu;
+    auto* menu = MakeAttached<GamePopupMenu>(*this);
+    if (menu == nullptr)
         return;
-    }
     menu->Create(width + 2, itemHeight, kMenuFontSize, kMenuBackground);
     menu->SetFocusable(1);
     menu->SetDepth(GetDepth() + kMenuDepth);
@@ -196,12 +193,9 @@ void InputBar::OpenSafeBox()
     }
     const int32_t balance = BoundedBytes(reply, sizeof reply).I32(4);
     if (safeBox_ == nullptr) {
-        auto* box = new SafeBoxDlg(app_);
-        AddObject(box);
-        if (!box->IsAttached()) {
-            delete box;
+        auto* box = MakeAttached<SafeBoxDlg>(*this, app_);
+        if (box == nullptr)
             return;
-        }
         box->Create(balance);
         box->SetDepth(kSafeBoxDepth);
         box->SetDraggable(1);
@@ -218,12 +212,9 @@ void InputBar::OpenSafeBox()
 void InputBar::ShowSetDepositDialog()
 {
     if (setDeposit_ == nullptr) {
-        auto* dialog = new SetDepositDlg(app_);
-        AddObject(dialog);
-        if (!dialog->IsAttached()) {
-            delete dialog;
+        auto* dialog = MakeAttached<SetDepositDlg>(*this, app_);
+        if (dialog == nullptr)
             return;
-        }
         dialog->Create();
         dialog->SetDepth(kSetDepositDepth);
         dialog->SetDraggable(1);
@@ -244,12 +235,9 @@ void InputBar::ShowProtectionKeyPad(int show, int32_t challenge, int32_t mode)
     }
     if (keyPad_ == nullptr) {
         auto random = keyPadRandom_ ? std::move(keyPadRandom_) : std::make_unique<platform::RandomSource>();
-        auto* pad = new NumKeyPadDlg(app_, std::move(random));
-        AddObject(pad);
-        if (!pad->IsAttached()) {
-            delete pad;
+        auto* pad = MakeAttached<NumKeyPadDlg>(*this, app_, std::move(random));
+        if (pad == nullptr)
             return;
-        }
         pad->Create(challenge);
         pad->SetDepth(kKeyPadDepth);
         pad->SetDraggable(1);

@@ -64,12 +64,9 @@ void NumKeyPadDlg::Create(int32_t challenge)
 
 void NumKeyPadDlg::CreateDisplay()
 {
-    auto* display = new GameInputBox();
-    AddObject(display);
-    if (!display->IsAttached()) {
-        delete display;
+    auto* display = MakeAttached<GameInputBox>(*this);
+    if (display == nullptr)
         return;
-    }
     display->SetSize(kDisplayWidth, kDisplayHeight);
     display->SetMaxLength(kMaxLength);
     // Typing goes through the keys only.

@@ -134,38 +134,33 @@ void SafeBoxDlg::RefreshBalance()
         SetBalance(balance);
 }
 
+namespace {
+
+// Made once: named by its Create with the game title, at its depth, draggable.
+template <class Dialog>
+void OpenTransferDialog(SafeBoxDlg& owner, CGameAppBase& app, Dialog*& dialog, double depth)
+{
+    if (dialog == nullptr) {
+        dialog = MakeAttached<Dialog>(owner, app);
+        if (dialog == nullptr)
+            return;
+        dialog->Create(app.GetGameTitle());
+        dialog->SetDepth(depth);
+        dialog->SetDraggable(1);
+    }
+    dialog->Open();
+}
+
+}  // namespace
+
 void SafeBoxDlg::OpenSaveDialog()
 {
-    if (saveDlg_ == nullptr) {
-        auto* dialog = new SaveDepositDlg(App());
-        AddObject(dialog);
-        if (!dialog->IsAttached()) {
-            delete dialog;
-            return;
-        }
-        dialog->Create(App().GetGameTitle());
-        dialog->SetDepth(kSaveDepth);
-        dialog->SetDraggable(1);
-        saveDlg_ = dialog;
-    }
-    saveDlg_->Open();
+    OpenTransferDialog(*this, App(), saveDlg_, kSaveDepth);
 }
 
 void SafeBoxDlg::OpenTakeDialog()
 {
-    if (takeDlg_ == nullptr) {
-        auto* dialog = new TakeDepositDlg(App());
-        AddObject(dialog);
-        if (!dialog->IsAttached()) {
-            delete dialog;
-            return;
-        }
-        dialog->Create(App().GetGameTitle());
-        dialog->SetDepth(kTakeDepth);
-        dialog->SetDraggable(1);
-        takeDlg_ = dialog;
-    }
-    takeDlg_->Open();
+    OpenTransferDialog(*this, App(), takeDlg_, kTakeDepth);
 }
 
 void SafeBoxDlg::CentreDialogs()

@@ -65,12 +65,9 @@ void SetDepositDlg::CreateInputs()
     const double left = GetLeft() + client.left + kContentInset / 2;
     const double top = GetTop() + client.top + kContentInset / 2;
     for (int i = 0; i < kCount; ++i) {
-        auto* box = new GameInputBox();
-        AddObject(box);
-        if (!box->IsAttached()) {
-            delete box;
+        auto* box = MakeAttached<GameInputBox>(*this);
+        if (box == nullptr)
             continue;
-        }
         box->SetWidth(kBoxWidth);
         box->SetMaxLength(kBoxChars);
         box->SetPosition(left + kBoxCentreX, top + kFirstRowY + kRowPitch * i);
