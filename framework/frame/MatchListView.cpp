@@ -7,6 +7,7 @@
 #include "framework/app/CGameClient.h"
 #include "framework/app/CGameNotify.h"
 #include "framework/frame/MatchListBlock.h"
+#include "framework/frame/TablePlayerCall.h"
 #include "platform/Clipboard.h"
 
 #include <algorithm>
@@ -139,16 +140,7 @@ void MatchListView::CallSelected()
     CGameAppBase* app = GetApp();
     if (selected_ == nullptr || app == nullptr)
         return;
-    const int32_t target = selected_->GetUserId();
-    const int targetSeat = app->GetPlayerSeat(target);
-    if (targetSeat == -1 || app->IsRoomConfigBit3())
-        return;
-    if (CGameClient* client = app->GetClient())
-        client->CallPlayer(target);
-    const std::array<int32_t, 10> record{app->GetUserId(), app->GetRoomId(), app->GetTableNo(), app->GetSeat(),
-                                         target, targetSeat, 0, 0, 0, 0};
-    if (CGameNotify* notify = app->GetNotify())
-        notify->OnCallPlayer(reinterpret_cast<const uint8_t*>(record.data()), sizeof record);
+    CallTablePlayer(*app, selected_->GetUserId());
 }
 
 int MatchListView::OnMessage(EngineMessage& message)
