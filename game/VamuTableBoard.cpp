@@ -313,15 +313,3 @@ int VamuTableBoard::IsPartner(int seat)
 {
     return seat >= 0 && seat < 4 && seat == (OwnSeat() + 2) % 4 ? 1 : 0;
 }
-
-int VamuTableBoard::OnMessage(EngineMessage& message)
-{
-    switch (message.code) {
-    case MSG_BOARD_APPLY_SOUND:
-        ApplySoundSettings();
-        return 0;
-    default:
-        break;
-    }
-    return GameViewBase::OnMessage(message);
-}

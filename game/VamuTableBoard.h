@@ -7,6 +7,9 @@
 
 #include "game/CardTableBoard.h"
 
+#include <string>
+#include <vector>
+
 class CVamuApp;
 class CVamuTableState;
 
@@ -35,6 +38,16 @@ constexpr uint32_t MSG_BOARD_SIGN_IN = 80000175;
 constexpr uint32_t MSG_BOARD_EXCHANGE = 80000177;
 constexpr uint32_t MSG_BOARD_CARD_STYLE = 80000178;
 constexpr uint32_t MSG_BOARD_APPLY_SOUND = 80000085;
+constexpr uint32_t MSG_BOARD_CARD_VIEW_ANSWER = 80000007;
+constexpr uint32_t MSG_BOARD_RESULT_CLOSE = 80000132;
+constexpr uint32_t MSG_BOARD_COMPOSITE_CLOSE = 80000159;
+constexpr uint32_t MSG_BOARD_COMPOSITE_CHOICE = 80000160;
+
+// ThrowCards' answer when the selection reads as no play.
+constexpr int32_t kThrowUnreadable = 10100;
+// Every play type of the game.
+constexpr int kAllPlayTypes = 0x7fff;
+constexpr int kCompositeType = 0x10;
 
 // Engine int properties the board sets for the plates and the play buttons.
 constexpr uint32_t PROPERTY_OWN_CARD_HEIGHT = 50019;
@@ -92,6 +105,60 @@ public:
     // Own-hand card height of the size for (w, h) into 50019, the plate height into 50016.
     void SetPlayerBoardMetrics(int w, int h) override;
 
+    // ---- selection, sorting, throw, pass and hints ----
+    void OnCardEvent(EngineMessage& message) override;
+    int OnCommand(uint32_t command) override;
+    void DeselectAll() override;
+    void SelectCards(const int* ids, int n) override;
+    // Every own card whose face value the own hand holds exactly n times.
+    void SelectByCount(int n, uint32_t command) override;
+    void SelectSameFace(int face) override;
+    void SelectSingles(uint32_t command) override;
+    void SelectPairs(uint32_t command) override;
+    void SelectBombs(uint32_t command) override;
+    // Disjoint 5-10-K triples of the own hand, one-suit triples first; all selected.
+    void SelectFiveTenKing();
+    void GroupSelected();
+    void Ungroup();
+    void UpdateGroupButtons();
+    void ArrangeHand(int type) override;
+    int PickPlayable(int* ids, int n) override;
+    void ShowSortButtons(int show) override;
+    void ToggleSizeSort() override;
+    void ToggleCountSort() override;
+    void ToggleDragMarked(int, int) override;
+    void UpdateThrowButton() override;
+    void Throw() override;
+    // The play request of the selection; kThrowUnreadable when it reads as no play, 0
+    // when the composite choice opened instead.
+    int32_t ThrowSelection(const int* ids, int n);
+    void ThrowComposite(int choice);
+    void Pass() override;
+    void Hint() override;
+    bool SmartHintFound();
+    void SmartHint() override { SmartHintFound(); }
+    void HintFromLastPlay() override;
+    // The next candidate after `current` among the allowed types (see the hint ladder);
+    // false when none is left. `outIds` gets the candidate's ids (room for 64).
+    bool NextHint(const int* hand, int n, int* outIds, const CardCombo& current, CardCombo& out, int allowed);
+    void HidePlayButtons() override;
+
+    // ---- seeing a partner's cards ----
+    void AskToSeeCards() override;
+    void AnswerCardViewRequest(int userId, int allow) override;
+    void OnCardViewRequest(const uint8_t* data, size_t length) override;
+    void OnCardViewAnswer(const uint8_t* data, size_t length) override;
+    void OnShowCards(const uint8_t* data, size_t length) override;
+
+    // The last play (empty when none) and whether the own seat leads.
+    CardCombo LastPlay();
+    bool IsLeading();
+    // The own hand's card objects (state 1, own seat, view 0) in card-object order.
+    std::vector<VamuCardSprite*> OwnHand();
+    bool IsLookerOn();
+    // A chat notice line; `text` is the program's own markup.
+    void AddChatLine(const std::string& text);
+
     // ---- 9. the game's operations ----
     virtual SeatBlock* GetSeatBlockOf(int seat) { return GetSeatBlock(seat); }
     virtual CVamuTableState* GetTableState();
@@ -115,5 +182,18 @@ private:
     PictureObject* CreateBoardPicture(const char* image, double depth);
     void CreateTicketPictures();
     void PlaceObjects(const EngineRect& area);
+    void ToggleSelectKind(uint32_t command);
+    void OnCardDrag(VamuCardSprite* card);
+    void OnCardEnter(VamuCardSprite* card);
+    void OpenCompositeChoice();
+    int32_t SendPlayOf(const CardCombo& play);
+    // The ids of the own selected cards in card-object order; their number.
+    int SelectedInObjectOrder(int* ids, int capacity);
+    // Selects exactly the ids (each once) among the own hand; true when any was selected.
+    bool SelectIds(const int* ids, int n);
+    void PlaySoundOnce(const char* name);
+    // The candidate takes every card of each face it uses and all jokers or none, or
+    // holds a 5, a 10 and a K.
+    bool KeepsGroupsWhole(const CardCombo& candidate, const int* handFaces);
     void RelayoutQrPanel();
 };

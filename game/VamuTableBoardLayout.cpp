@@ -183,9 +183,7 @@ void VamuTableBoard::PlacePlayButtons()
     const int centre = area.left + (area.right - area.left) / 2;
     const int y = area.bottom - GetIntProperty(PROPERTY_OWN_CARD_HEIGHT) - GetIntProperty(PROPERTY_PLATE_HEIGHT) - 30 -
                   static_cast<int>(throwButton->GetHeight()) / 2;
-    const int32_t* part = GetGamePart();
-    const bool leading = part == nullptr || part[0] < 0 || part[0] == OwnSeat();
-    if (leading) {
+    if (IsLeading()) {
         Centre(throwButton, centre, y);
         return;
     }

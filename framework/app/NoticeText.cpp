@@ -29,10 +29,25 @@ void AppendMarkupEscaped(std::string& out, std::string_view text, size_t maxByte
 std::string BoundedNoticeLine(std::string_view prefix, std::string_view text, std::string_view suffix,
                               size_t capacity)
 {
-    std::string line(prefix);
-    size_t fixed = prefix.size() + suffix.size();
+    return ComposeNoticeLine({Markup(prefix), Outside(text), Markup(suffix)}, capacity);
+}
+
+std::string ComposeNoticeLine(std::initializer_list<NoticePiece> pieces, size_t capacity)
+{
+    size_t fixed = 0;
+    for (const NoticePiece& piece : pieces)
+        if (!piece.outside)
+            fixed += piece.text.size();
     size_t room = capacity > fixed + 1 ? capacity - 1 - fixed : 0;
-    AppendMarkupEscaped(line, text, room);
-    line.append(suffix);
+    std::string line;
+    for (const NoticePiece& piece : pieces) {
+        if (!piece.outside) {
+            line.append(piece.text);
+            continue;
+        }
+        const size_t before = line.size();
+        AppendMarkupEscaped(line, piece.text, room);
+        room -= line.size() - before;
+    }
     return line;
 }

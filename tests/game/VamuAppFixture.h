@@ -10,6 +10,7 @@
 #include "platform/headless/ScriptedWindowHost.h"
 #include "tests/framework/app/AppFixture.h"
 #include "tools/gameserver/GameServer.h"
+#include "tests/support/ScriptedTableServer.h"
 
 #include <cstring>
 #include <string>
@@ -52,30 +53,9 @@ protected:
     }
 
     // Starts the server with the scenario (UTF-8) and connects the application's client.
-    void Start(const char8_t* scenario = u8"")
-    {
-        gameserver::GameServerOptions options;
-        std::string error;
-        ASSERT_TRUE(gameserver::ParseScenario(reinterpret_cast<const char*>(scenario), "test", "",
-                                              options.scenario, error))
-            << error;
-        ASSERT_TRUE(server.Start(std::move(options), error)) << error;
-        CVamuClient& client = app.Client();
-        client.InitCodec();
-        client.SetNotifyThread(queue.Id());
-        bool proxyFailed = false;
-        ASSERT_TRUE(client.Connect("test", "127.0.0.1", server.Port(), proxyFailed));
-    }
+    void Start(const char8_t* scenario = u8"") { table.Start(app.Client(), scenario); }
     // The last request of the id the server took, waiting for it when needed.
-    gameserver::RequestEntry Request(int32_t id)
-    {
-        server.WaitForRequest(id, 5000);
-        gameserver::RequestEntry last;
-        for (const gameserver::RequestEntry& entry : server.Transcript())
-            if (entry.id == id)
-                last = entry;
-        return last;
-    }
+    gameserver::RequestEntry Request(int32_t id) { return table.Request(id); }
     // The library log's lines so far (the log writes into the program folder).
     std::string LogText()
     {
@@ -88,16 +68,14 @@ protected:
     platform::ScriptedWindowHost host;
     platform::FakeClock clock;
     TestVamuApp app;
-    platform::ThreadQueue queue;
-    gameserver::GameServer server;
+    testing_support::ScriptedTableServer table;
+    platform::ThreadQueue& queue = table.queue;
+    gameserver::GameServer& server = table.server;
 };
 
 inline int32_t Word(const gameserver::RequestEntry& e, size_t offset)
 {
-    int32_t value = -12345;
-    if (offset + 4 <= e.body.size())
-        std::memcpy(&value, e.body.data() + offset, 4);
-    return value;
+    return testing_support::BodyWord(e, offset);
 }
 
 }  // namespace game_test

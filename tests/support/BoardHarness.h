@@ -17,10 +17,13 @@
 #include "platform/Screen.h"
 #include "platform/TextCodec.h"
 #include "tests/support/HeadlessEngine.h"
+#include "tests/support/RecordingFrameObject.h"
+#include "tests/support/ScriptedTableServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -92,8 +95,91 @@ protected:
         StartRunLog();
         LoadPackages();
         app.SeatFour(0);
+        frame = new RecordingFrameObject();
+        objects->AddObject(frame, nullptr);
+        app.SetFrameObject(frame);
+        subSystem = new Actor();
+        subSystem->SetName("SubSystem");
+        objects->AddObject(subSystem, nullptr);
+        subSystem->onMessage = [this](EngineMessage& message) {
+            if (message.code == EV_CHAT_NOTICE && message.param != 0)
+                chatLines.emplace_back(reinterpret_cast<const char*>(message.param));
+        };
     }
-    ~BoardHarness() override { KvlLogClose(); }
+    ~BoardHarness() override
+    {
+        app.SetFrameObject(nullptr);
+        app.Client().Disconnect();
+        KvlLogClose();
+    }
+
+    // A card id of the first deck: face value 1 (the two) .. 13 (the ace), suit 0..3.
+    static int CardOf(int value, int suit, int deck = 0) { return deck * 54 + suit * 13 + value - 1; }
+
+    // The own hand holds exactly these ids, face up, arranged by the board; every other
+    // card object is back in the pile.
+    void GiveOwnHand(const std::vector<int>& ids)
+    {
+        for (VamuCardSprite* card : board->cards)
+            if (card != nullptr) {
+                card->Reset();
+                card->Update();
+            }
+        for (size_t k = 0; k < ids.size() && k < kBoardCards; ++k) {
+            VamuCardSprite* card = board->cards[k];
+            card->BindInput(1);
+            card->state = CARD_IN_HAND;
+            card->owner = app.GetSeat();
+            card->view = 0;
+            card->faceUp = 1;
+            card->cardId = ids[k];
+            card->position = static_cast<int>(k);
+        }
+        board->ArrangeHand(board->sortType);
+    }
+    // The reading of the ids as one play of the types (empty when none).
+    static CardCombo Reading(const std::vector<int>& ids, int types = kAllPlayTypes)
+    {
+        CVamuRules rules;
+        rules.SetLevelFace(CVamuRules::BoardRules().GetLevelFace());
+        CardCombo none{};
+        ClearCombo(none);
+        CardComboList list;
+        ZeroComboList(list);
+        if (!rules.FindAllCombinations(0, ids.data(), static_cast<int>(ids.size()), list, none, types) ||
+            list.count == 0)
+            return none;
+        rules.PickStrongestCombination(list);
+        return list.entries[0];
+    }
+    // The last play on the table: a seat (-1: the own seat leads) and its play.
+    void SetLastPlay(int seat, const CardCombo& play)
+    {
+        TableSnapshot* snapshot = app.TableState().GetSnapshot();
+        snapshot->lastPlaySeat = seat;
+        snapshot->lastPlay = play;
+    }
+    // The ids of the own selected cards, ascending.
+    std::vector<int> SelectedIds()
+    {
+        std::vector<int> ids;
+        for (VamuCardSprite* card : board->OwnHand())
+            if (card->selected)
+                ids.push_back(card->cardId);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    // Sends the board a message about a card, as its listeners do.
+    void CardMessage(uint32_t code, VamuCardSprite* card)
+    {
+        EngineMessage message(board->GetId(), code, 0, reinterpret_cast<uintptr_t>(card));
+        board->OnMessage(message);
+    }
+    void BoardMessage(uint32_t code, uintptr_t param = 0, uintptr_t data = 0)
+    {
+        EngineMessage message(board->GetId(), code, param, data);
+        board->OnMessage(message);
+    }
 
     // Every package of the program folder's skins folder.
     void LoadPackages()
@@ -174,6 +260,11 @@ protected:
     TempFolder system;
     DesktopScreen screen{system};
     BoardApp app;
+    ScriptedTableServer table;
+    RecordingFrameObject* frame = nullptr;
+    Actor* subSystem = nullptr;
+    // The chat notices the system-bar container received (GBK).
+    std::vector<std::string> chatLines;
     VamuTableBoard* board = nullptr;
 };
 
