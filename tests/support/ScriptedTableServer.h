@@ -3,6 +3,7 @@
 // loopback, and the requests it took.
 
 #include "framework/app/CGameClient.h"
+#include "tests/support/ScriptedGameServer.h"
 #include "platform/ThreadQueue.h"
 #include "tools/gameserver/GameServer.h"
 
@@ -22,16 +23,7 @@ public:
     // go to `queue`.
     void Start(CGameClient& client, const char8_t* scenario = u8"")
     {
-        gameserver::GameServerOptions options;
-        std::string error;
-        ASSERT_TRUE(gameserver::ParseScenario(reinterpret_cast<const char*>(scenario), "test", "",
-                                              options.scenario, error))
-            << error;
-        ASSERT_TRUE(server.Start(std::move(options), error)) << error;
-        client.InitCodec();
-        client.SetNotifyThread(queue.Id());
-        bool proxyFailed = false;
-        ASSERT_TRUE(client.Connect("test", "127.0.0.1", server.Port(), proxyFailed));
+        ASSERT_TRUE(ConnectToScenario(server, client, queue.Id(), scenario));
     }
     // The last request of the id the server took, waiting for it when needed.
     gameserver::RequestEntry Request(int32_t id, int timeoutMs = 5000)
