@@ -2,6 +2,7 @@
 
 #include "framework/app/CGameAppBase.h"
 #include "framework/app/CTableStateSink.h"
+#include "framework/frame/GameViewBase.h"
 #include "framework/util/BoundedBytes.h"
 #include "game/GameDataHeader.h"
 
@@ -33,6 +34,16 @@ void CCardGameNotify::Dispatch(int32_t id, const uint8_t* data, size_t length)
     case 229580: HandleShowCards(data, length); break;
     default: CGameNotify::Dispatch(id, data, length); break;
     }
+    HandToRecorder(id, data, length);
+}
+
+void CCardGameNotify::HandToRecorder(int32_t id, const uint8_t* data, size_t length)
+{
+    CGameAppBase* app = GetApp();
+    if (app == nullptr || app->IsReplayFile() || !app->IsRecordingReplay())
+        return;
+    if (auto* view = dynamic_cast<GameViewBase*>(app->GetMainGame()))
+        view->RecordForReplay(id, data, length);
 }
 
 void CCardGameNotify::RecordLastNotify(int32_t id, const uint8_t* data, size_t length)

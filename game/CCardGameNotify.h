@@ -25,6 +25,11 @@ public:
     // The throw phase: the table status becomes 257 (deal running, throw phase).
     virtual void HandleThrowPhase(const uint8_t* data, size_t length);
     virtual void HandleResetSeats(const uint8_t*, size_t) {}
+
+protected:
+    // Once for every dispatched id: to the table view's recording hook while the
+    // application records replays and no replay file plays.
+    void HandToRecorder(int32_t id, const uint8_t* data, size_t length);
 };
 
 // Table status of the throw phase: a deal is running (bit 0) in its throw phase (bit 8).

@@ -29,8 +29,9 @@ void CVamuNotify::DispatchRecord(int32_t id, const uint8_t* data, size_t length)
     case 211160: HandleTableSnapshot(data, length); break;
     case 400001: HandleCoupon(data, length); break;
     case 400002: HandleExchangeCoupon(data, length); break;
-    default: CCardGameNotify::Dispatch(id, data, length); break;
+    default: CCardGameNotify::Dispatch(id, data, length); return;  // it hands the id on itself
     }
+    HandToRecorder(id, data, length);
 }
 
 void CVamuNotify::OnTablePlayersExtra(const uint8_t* data, size_t length)

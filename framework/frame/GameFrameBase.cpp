@@ -25,3 +25,11 @@ std::string GetCharacterImageName(int characterId, int sizeKind)
     GameFrameBase* frame = app != nullptr ? app->GetFrameObject() : nullptr;
     return frame != nullptr ? frame->GetCharacterImageName(characterId, sizeKind) : std::string();
 }
+
+void GameFrameBase::OnReplayTableRebuilt()
+{
+    if (EngineObject* board = FindObjectByName("MainGame")) {
+        EngineMessage message(GetId(), EV_REPLAY_TABLE_REBUILT, 0, 0);
+        board->OnMessage(message);
+    }
+}

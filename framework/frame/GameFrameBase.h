@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <string>
 
+// Sent to the table board once a replay's table is rebuilt.
+constexpr uint32_t EV_REPLAY_TABLE_REBUILT = 80000003;
+
 class GameFrameBase : public AreaObject {
 public:
     GameFrameBase() = default;
@@ -44,6 +47,8 @@ public:
     virtual void ShowMessageBoxEx(const std::string& text, const std::string& linkText, int linkKind, int seconds,
                                   uint32_t flags, const std::string& icon, const std::string& okPicture,
                                   const std::string& cancelPicture);
+    // A replay's table was rebuilt from its blocks: event 80000003 to the table board.
+    virtual void OnReplayTableRebuilt();
     // Shows the detail card again for its user, when it shows one.
     virtual void RefreshPlayerDetail() {}
     // A notice board with the text in the colour (0x00BBGGRR) and size.

@@ -8,15 +8,22 @@
 #include "engine/objects/Widget.h"
 #include "framework/frame/ReplayFile.h"
 #include "platform/Clock.h"
+#include "platform/FtpClient.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CanvasObject;
 class CGameAppBase;
+class FtpUploadJob;
 class ImageButton;
 class ProgressSlider;
+namespace platform {
+class FilePicker;
+}
 
 // The board's events.
 constexpr uint32_t REPLAY_EV_PLAY = 80000001;
@@ -55,6 +62,7 @@ public:
     static constexpr uint32_t kBodyLinks = 0x1BC0EB;
     static constexpr int32_t kDefaultMaxStepDelay = 10000;
     static constexpr int kBoxSeconds = 10;
+    static constexpr const char* kSettingsFile = "zabrik.ini";
 
     ReplayBoard(CGameAppBase& app, ReplayFormat format);
     ~ReplayBoard() override;
@@ -111,6 +119,13 @@ public:
     virtual int IsRecording() { return recording_; }
     virtual void SetStepBackAllowed(int allowed);
 
+    // ---- recording ----
+    // The recording rules of the board's room kind for one notification the dispatcher
+    // handled: what starts a recording, what is recorded and what saves it.
+    virtual void RecordNotification(int32_t id, const uint8_t* data, size_t length) = 0;
+    // Whether playback hands records of the id on: the ids this format's recorder writes.
+    virtual bool IsReplayedId(int32_t id) const = 0;
+
     // ---- for the views and the tests ----
     ReplayFormat GetFormat() const { return layout_.format; }
     const ReplayLayout& GetLayout() const { return layout_; }
@@ -123,6 +138,17 @@ public:
     int32_t GetMaxStepDelay() const { return maxStepDelay_; }
     // The clock of the record times and the local time of the dates (tests give fakes).
     void SetClock(platform::Clock& clock, LocalTimeSource localNow);
+    void SetFilePicker(platform::FilePicker& picker) { picker_ = &picker; }
+    // The client the uploads go through (the system's by default); it must outlive them.
+    void SetFtpClient(platform::FtpClient& client) { uploadClient_.inner = &client; }
+    // Waits for the uploads started so far.
+    void JoinUploads();
+    // The time text drawn last and its left edge in the body.
+    const std::string& GetTimeText() const { return timeText_; }
+    int GetTimeTextLeft() const { return timeTextLeft_; }
+    ImageButton* GetButton(uint32_t code) const;
+    ProgressSlider* GetSlider() const { return slider_; }
+    CanvasObject* GetTipLabel() const { return tipLabel_; }
 
 protected:
     int32_t HeaderI32(size_t offset) const;
@@ -140,6 +166,10 @@ protected:
     bool StepBackStopped() const { return stepBackStop_ != 0; }
     // The button of the event code (REPLAY_EV_PLAY ... REPLAY_EV_OPEN).
     void EnableButton(uint32_t code, bool enabled);
+    // The saved file to the replay upload server of the settings (none without a host).
+    void StartUpload(const std::string& path);
+    // The folder part of a saved file's path: up to its last backslash.
+    static std::string FolderOf(const std::string& path);
 
     CGameAppBase& app_;
     const ReplayLayout& layout_;
@@ -147,6 +177,23 @@ protected:
     int32_t seatCount_ = 0;
 
 private:
+    // Sends the uploads to the port of the settings.
+    struct PortFtpClient final : platform::FtpClient {
+        bool PutFile(const platform::FtpPutRequest& request, std::string& error) override;
+        platform::FtpClient* inner = nullptr;
+        int port = 21;
+    };
+
+    ImageButton* MakeButton(const char* image, uint32_t code);
+    void SetPlayImage(const char* image);
+    void CancelTick();
+    // Playing ends where it stands; the play button shows "Rep_btnPlay".
+    void StopPlaying();
+    // The time of the record at the read position.
+    uint32_t RecordTimeAt(size_t at) const;
+    void Rewind();
+    int IsMuted();
+
     int32_t maxStepDelay_ = kDefaultMaxStepDelay;
     ImageButton* playButton_ = nullptr;
     ImageButton* previousButton_ = nullptr;
@@ -165,6 +212,16 @@ private:
     int stepBackStop_ = 0;
     platform::Clock* clock_;
     LocalTimeSource localNow_;
+    platform::FilePicker* picker_;
+    // The read position of playback in the image.
+    size_t readAt_ = 0;
+    // A handler threw: playback stops at that record.
+    bool dispatchFailed_ = false;
+    std::string timeText_;
+    int timeTextLeft_ = 0;
+    // Before the jobs: they are joined while the client still lives.
+    PortFtpClient uploadClient_;
+    std::vector<std::unique_ptr<FtpUploadJob>> uploads_;
 };
 
 // yyyymmdd and hhmmss of a local time, as the files store them.

@@ -11,6 +11,8 @@
 #include "framework/util/BoundedBytes.h"
 #include "framework/util/GbkText.h"
 #include "framework/util/KvlLog.h"
+#include "framework/net/FtpUpload.h"
+#include "platform/IniFile.h"
 
 #include <cstring>
 #include <exception>
@@ -236,4 +238,39 @@ const uint8_t* ReplayBoard::GetMarkedRecord()
     if (marked < 0 || static_cast<size_t>(marked) + sizeof(ReplayRecordHead) > static_cast<size_t>(GetSize()))
         return nullptr;
     return buffer_.GetData() + marked;
+}
+
+std::string ReplayBoard::FolderOf(const std::string& path)
+{
+    const size_t cut = path.rfind('\\');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+bool ReplayBoard::PortFtpClient::PutFile(const platform::FtpPutRequest& request, std::string& error)
+{
+    platform::FtpPutRequest toPort = request;
+    toPort.port = port;
+    return inner->PutFile(toPort, error);
+}
+
+void ReplayBoard::StartUpload(const std::string& path)
+{
+    const std::string settings = GetProgramFilePath(kSettingsFile);
+    const std::string host = std::string(TrimBlanks(platform::IniGetString(settings, "Replay", "UploadHost", "")));
+    if (host.empty()) {
+        KvlLogWrite("replay: no upload, the setting UploadHost of [Replay] in %s is empty", kSettingsFile);
+        return;
+    }
+    const int port = platform::IniGetInt(settings, "Replay", "UploadPort", 21);
+    if (port <= 0 || port > 65535) {
+        KvlLogWrite("replay: no upload, the setting UploadPort of [Replay] is not a port");
+        return;
+    }
+    uploadClient_.port = port;
+    std::unique_ptr<FtpUploadJob> job = StartFtpUpload(path.c_str(), host.c_str(), "", GetFileNameWithExt(path).c_str(),
+                                                       "", "", nullptr, 0, &uploadClient_);
+    if (job)
+        uploads_.push_back(std::move(job));
+    else
+        KvlLogWrite("replay: the upload of %s could not start", path.c_str());
 }

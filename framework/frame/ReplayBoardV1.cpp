@@ -2,6 +2,8 @@
 
 #include "framework/app/CGameAppBase.h"
 #include "framework/app/CTableStateSink.h"
+#include "engine/core/EngineLog.h"
+#include "framework/frame/GameFrameBase.h"
 #include "framework/frame/ReplayRecords.h"
 #include "framework/util/GbkText.h"
 
@@ -9,6 +11,12 @@
 
 using replay_v1::ReplayPlayerBlock;
 using replay_v1::ReplayTableBlock;
+
+namespace {
+
+constexpr const char* kSavedNotice = " <z=qv系统通知><c=255> 游戏录像已保存到<url_text=%s,录像目录><c=255>\r\n";
+
+}  // namespace
 
 void ReplayBoardV1::StartRecording()
 {
@@ -70,6 +78,9 @@ void ReplayBoardV1::RebuildTable()
     for (int n = 0; n < seatCount_; ++n)
         if (const uint8_t* block = GetPlayerBlock(n))
             app_.PlayerFromReplayBlock(app_.GetSeatPlayer(n), block, sizeof(ReplayPlayerBlock));
+    if (GetTableBlock() != nullptr)
+        if (GameFrameBase* frame = app_.GetFrameObject())
+            frame->OnReplayTableRebuilt();
     FinishRebuild();
 }
 
@@ -78,4 +89,43 @@ void ReplayBoardV1::UpdateButtons()
     ReplayBoard::UpdateButtons();
     if (StepBackStopped())
         EnableButton(REPLAY_EV_PREVIOUS, false);
+}
+
+void ReplayBoardV1::RecordNotification(int32_t id, const uint8_t* data, size_t length)
+{
+    if (id == kReplayDealStart || id == kReplayTablePlayers) {
+        StartRecording();
+        WriteTableBlock();
+        RecordMessage(id, data, length);
+        return;
+    }
+    if (!IsRecording())
+        return;
+    switch (id) {
+    case kReplayDealResult: {
+        RecordMessage(id, data, length);
+        bool written = false;
+        const std::string path = SaveReplay(app_.IsRecordingReplay(), written);
+        if (written)
+            app_.AddChatNotice(FormatText(kSavedNotice, FolderOf(path).c_str()));
+        break;
+    }
+    case kReplayGameData:
+    case kReplayPass:
+    case kReplayPlay: RecordMessage(id, data, length); break;
+    default: break;
+    }
+}
+
+bool ReplayBoardV1::IsReplayedId(int32_t id) const
+{
+    switch (id) {
+    case kReplayDealStart:
+    case kReplayTablePlayers:
+    case kReplayDealResult:
+    case kReplayGameData:
+    case kReplayPass:
+    case kReplayPlay: return true;
+    default: return false;
+    }
 }

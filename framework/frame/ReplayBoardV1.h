@@ -15,4 +15,9 @@ public:
     void RebuildTable() override;
     // Also kept disabled while stepping back is stopped.
     void UpdateButtons() override;
+    // Game rooms: a deal start or the table's players start a recording (and are
+    // recorded); game data, passes and plays are recorded; the deal result saves the file
+    // and tells the chat where it went.
+    void RecordNotification(int32_t id, const uint8_t* data, size_t length) override;
+    bool IsReplayedId(int32_t id) const override;
 };

@@ -120,3 +120,39 @@ void ReplayBoardV2::RebuildTable()
         }
     FinishRebuild();
 }
+
+std::string ReplayBoardV2::SaveReplay(int write, bool& written)
+{
+    std::string path = ReplayBoard::SaveReplay(write, written);
+    if (written && app_.IsReplayUploadOn())
+        StartUpload(path);
+    return path;
+}
+
+void ReplayBoardV2::RecordNotification(int32_t id, const uint8_t* data, size_t length)
+{
+    if (id == kReplayMatchTable) {
+        StartRecording();
+        WriteTableBlock();
+        return;
+    }
+    if (!IsRecording())
+        return;
+    switch (id) {
+    case kReplayDealStart:
+    case kReplayTableSnapshot:
+    case kReplayGameData: RecordMessage(id, data, length); break;
+    case kReplayDealResult: {
+        RecordMessage(id, data, length);
+        bool written = false;
+        SaveReplay(app_.IsRecordingReplay(), written);
+        break;
+    }
+    default: break;
+    }
+}
+
+bool ReplayBoardV2::IsReplayedId(int32_t id) const
+{
+    return id == kReplayDealStart || id == kReplayTableSnapshot || id == kReplayGameData || id == kReplayDealResult;
+}

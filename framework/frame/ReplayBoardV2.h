@@ -13,4 +13,10 @@ public:
     void WriteTableBlock() override;
     void WritePlayerBlock(int seat) override;
     void RebuildTable() override;
+    // Then uploads the written file when the match table asks for it.
+    std::string SaveReplay(int write, bool& written) override;
+    // Match rooms: the match table starts a recording (without being recorded); deal
+    // starts, table snapshots and game data are recorded; the deal result saves the file.
+    void RecordNotification(int32_t id, const uint8_t* data, size_t length) override;
+    bool IsReplayedId(int32_t id) const override;
 };

@@ -16,6 +16,7 @@
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/RecordingFrameObject.h"
 #include "tests/support/TestGameApp.h"
+#include "framework/app/CGameNotify.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,17 @@
 namespace replay_test {
 
 constexpr int kUserId = 7001;
+
+// The application with a notification object of the tests' choosing and a recording
+// answer they set.
+class ReplayTestApp : public testing_support::TestGameApp {
+public:
+    CGameNotify* GetNotify() override { return notify; }
+    int IsRecordingReplay() override { return recording >= 0 ? recording : TestGameApp::IsRecordingReplay(); }
+
+    CGameNotify* notify = nullptr;
+    int recording = -1;  // -1: the room flags decide
+};
 constexpr int kSeat = 2;
 
 inline platform::LocalTime FixedLocalTime()
@@ -163,7 +175,7 @@ protected:
 
     testing_support::TempFolder system;
     testing_support::TempFolder hall;
-    testing_support::TestGameApp app;
+    ReplayTestApp app;
     testing_support::RecordingFrameObject* frame = nullptr;  // the engine's
 };
 
