@@ -196,6 +196,22 @@ void DrawPanel(Canvas& sheet, const Entry& e, Captions& captions)
     }
 }
 
+void DrawSlider(Canvas& sheet, const Entry& e)
+{
+    const uint32_t base = Opaque(e.colour);
+    const int r = std::clamp(e.height / 2, 0, 12);
+    Canvas bar(e.width, e.height);
+    bar.RoundBox(0, 0, e.width, e.height, r, Shade(base, -90), Shade(base, -110), Shade(base, -130));
+    sheet.Paste(bar, 0, 0);
+    Canvas fill(e.width, e.height);
+    fill.RoundBox(0, 0, e.width, e.height, r, Shade(base, 30), Shade(base, -20), Shade(base, -70));
+    sheet.Paste(fill, 0, e.height);
+    Canvas knob(e.width, e.height);
+    const int side = e.height;
+    knob.RoundBox((e.width - side) / 2, 0, side, side, side / 2, 0xFFF0F0F0u, 0xFFC0C0C0u, 0xFF606060u);
+    sheet.Paste(knob, 0, 2 * e.height);
+}
+
 void DrawOutline(Canvas& sheet, const Entry& e)
 {
     Canvas frame(e.width, e.height);
@@ -347,6 +363,9 @@ Canvas DrawEntry(const Entry& e, Captions& captions)
     case Art::Panel:
     case Art::Badge:
         DrawPanel(sheet, e, captions);
+        break;
+    case Art::Slider:
+        DrawSlider(sheet, e);
         break;
     case Art::Outline:
         DrawOutline(sheet, e);

@@ -354,8 +354,8 @@ void PlatformScreens(Builder& b)
     b.Panel("bitDivision", 240, 2, {}, 1, 0x90A4AE);
     b.Panel("jf_line", 2, 16, {}, 1, 0x90A4AE);
     // Replay board.
-    b.Panel("Rep_bitBoard", 420, 60, {}, 1, 0x263238);
-    b.Panel("Rep_Rrogressbar", 160, 12, {}, 3, 0x1E88E5);
+    b.Panel("Rep_bitBoard", 460, 60, {}, 1, 0x263238);
+    b.Add("Rep_Rrogressbar", Art::Slider, 160, 12, 3, 0x1E88E5);
     const char* replay[][2] = {{"Rep_btnPlay", "放"},     {"Rep_btnStop", "停"},  {"Rep_btnPreStep", "退"},
                                {"Rep_btnNextStep", "进"}, {"Rep_btnReset", "重"}, {"Rep_btnOpenFile", "开"}};
     for (const auto& s : replay)

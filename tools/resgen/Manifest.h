@@ -30,6 +30,7 @@ enum class Art {
     Check,       // check box: off, on
     Portrait,    // a figure (hall pictures)
     Bubble,      // a chat bubble whose tail points down, right, down at the right, left, up
+    Slider,      // three frames: the bar, its fill, and a knob in the middle of a clear frame
 };
 
 struct Entry {
