@@ -175,6 +175,14 @@ public:
     // The plate showing a seat.
     VamuPlayerBoard* PlateOfSeat(int seat) { return PlateAtView(SeatToView(seat)); }
 
+    // ---- plates ----
+    void PlaceSeatMarker(int seat, int count) override;
+    void RefreshPlayerBoards() override;
+    void OnNotify211430(const uint8_t* record, size_t length) override;
+    // The plates of the leading side get their side mark.
+    void MarkLeadSide();
+    void SetSideMarkOfSeat(int seat, int flag);
+
 private:
     // A number text on the board from a digit image, at a depth; null when it cannot
     // be added.

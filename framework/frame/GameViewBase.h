@@ -24,6 +24,8 @@ public:
     // The kick timer of an idle player (rooms with configuration bits 6 and 7).
     virtual void StartIdleKickTimer() {}
     virtual void StopIdleKickTimer() {}
+    // A player's status changed (notification 211430): the record as received.
+    virtual void OnNotify211430(const uint8_t*, size_t) {}
     // The recording hook's work: a notification the dispatcher handled while the
     // application records and no replay file plays goes to the replay board's rules.
     virtual void RecordForReplay(int32_t id, const uint8_t* data, size_t length);
