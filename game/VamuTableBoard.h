@@ -57,6 +57,11 @@ constexpr uint32_t PROPERTY_PLATE_HEIGHT = 50016;
 constexpr double kButtonDepth = 10000;
 constexpr double kDigitDepth = 10500;
 
+class PointsFlight;
+class VamuInfoBox;
+class VamuResultBox;
+struct PlayRecord;
+
 class VamuTableBoard : public CardTableBoard {
 public:
     VamuTableBoard();
@@ -163,7 +168,8 @@ public:
     virtual SeatBlock* GetSeatBlockOf(int seat) { return GetSeatBlock(seat); }
     virtual CVamuTableState* GetTableState();
     virtual int SeatToViewOf(int seat, int) { return SeatToView(seat); }
-    virtual void OnDealEnd(const uint8_t*, size_t) {}
+    // The end-of-deal display from the stored result (notification 211080).
+    virtual void OnDealEnd(const uint8_t* data, size_t length);
     virtual int IsPartner(int seat);
 
     SeatBlock* GetSeatBlock(int seat) override;
@@ -174,6 +180,33 @@ public:
     VamuPlayerBoard* PlateAtView(int view);
     // The plate showing a seat.
     VamuPlayerBoard* PlateOfSeat(int seat) { return PlateAtView(SeatToView(seat)); }
+
+    // ---- scores and results ----
+    void OnMatchNext() override;
+    void CloseResult() override;
+    void ShowBaseScore() override;
+    void ShowMatchInfo() override;
+    void SetSeatCards(int seat, const int* ids, int n) override;
+    // The play's point cards join the pending points; their sum.
+    int CollectTrickPoints(const PlayRecord& play);
+    void ShowTrickPoints();
+    // The pending points go to the trick's winner, with their flight and the log.
+    void AwardTrickPoints(int seat);
+    void FlyPoints(int view, int points);
+    void LayoutPointCards();
+    void ShowPointCards();
+    void HidePointCards();
+    void ShowResultBox();
+    void RefreshMatchScores();
+    void RefreshOwnPlate();
+    // The messages of the result box, the flight, the points button and the match
+    // screens; true when the message was one of them.
+    bool OnResultMessage(EngineMessage& message);
+
+    VamuResultBox* GetResultBox() const { return resultBoxObject; }
+    VamuInfoBox* infoBox = nullptr;
+    PointsFlight* pointsFlight = nullptr;
+    VamuResultBox* resultBoxObject = nullptr;
 
     // ---- plates ----
     void PlaceSeatMarker(int seat, int count) override;

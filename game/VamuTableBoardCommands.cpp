@@ -39,6 +39,8 @@ void VamuTableBoard::AddChatLine(const std::string& text)
 
 int VamuTableBoard::OnMessage(EngineMessage& message)
 {
+    if (OnResultMessage(message))
+        return 0;
     switch (message.code) {
     case MSG_BOARD_APPLY_SOUND:
         ApplySoundSettings();
