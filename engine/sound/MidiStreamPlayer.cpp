@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstring>
 
-MidiStreamPlayer::MidiStreamPlayer(platform::MidiDevice& device) : device_(device)
+MidiStreamPlayer::MidiStreamPlayer(platform::MidiDevice& device)
+    : device_(device), link_(std::make_unique<DeviceLink>())
 {
+    link_->player = this;
     for (auto& volume : volumes_) {
         volume.store(100);
     }
@@ -13,6 +15,70 @@ MidiStreamPlayer::MidiStreamPlayer(platform::MidiDevice& device) : device_(devic
 MidiStreamPlayer::~MidiStreamPlayer()
 {
     Stop(false);
+    FreeReturnedBuffers();
+    {
+        std::lock_guard<std::mutex> guard(link_->lock);
+        link_->player = nullptr;
+    }
+    std::vector<std::unique_ptr<StreamBuffer>> held;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (Withheld& w : withheld_)
+            held.push_back(std::move(w.buffer));
+        withheld_.clear();
+    }
+    if (!held.empty() || open_)
+        KeepForDevice(std::move(held), std::move(link_));
+}
+
+void MidiStreamPlayer::KeepForDevice(std::vector<std::unique_ptr<StreamBuffer>> buffers,
+                                     std::unique_ptr<DeviceLink> link)
+{
+    // The device may still read these blocks and call back through the link; both stay
+    // until the process ends.
+    struct Kept {
+        std::mutex lock;
+        std::vector<std::unique_ptr<StreamBuffer>> buffers;
+        std::vector<std::unique_ptr<DeviceLink>> links;
+    };
+    static Kept* kept = new Kept;
+    std::lock_guard<std::mutex> guard(kept->lock);
+    for (auto& buffer : buffers)
+        kept->buffers.push_back(std::move(buffer));
+    kept->links.push_back(std::move(link));
+}
+
+size_t MidiStreamPlayer::WithheldBufferCount() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return withheld_.size();
+}
+
+bool MidiStreamPlayer::IsStreamBuffer(const platform::MidiHeader* header) const
+{
+    for (const auto& buffer : buffers_)
+        if (buffer && header == &buffer->header)
+            return true;
+    return false;
+}
+
+void MidiStreamPlayer::FreeReturnedBuffers()
+{
+    std::vector<std::unique_ptr<StreamBuffer>> returned;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (auto it = withheld_.begin(); it != withheld_.end();) {
+            if (it->returned) {
+                returned.push_back(std::move(it->buffer));
+                it = withheld_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& buffer : returned)
+        if (open_ && (buffer->header.flags & platform::MIDI_HEADER_PREPARED))
+            device_.UnprepareHeader(buffer->header);
 }
 
 void MidiStreamPlayer::OnError(uint32_t)
@@ -51,23 +117,31 @@ int MidiStreamPlayer::GetChannelVolume(int channel) const
 void MidiStreamPlayer::DeviceCallback(platform::MidiCallbackMessage message, void* instance,
                                       platform::MidiHeader* header, uint32_t offset)
 {
-    auto* player = static_cast<MidiStreamPlayer*>(instance);
+    auto* link = static_cast<DeviceLink*>(instance);
+    std::lock_guard<std::mutex> guard(link->lock);
+    if (link->player)
+        link->player->Dispatch(message, header, offset);
+}
+
+void MidiStreamPlayer::Dispatch(platform::MidiCallbackMessage message, platform::MidiHeader* header,
+                                uint32_t offset)
+{
     switch (message) {
     case platform::MidiCallbackMessage::MOM_OPEN:
-        player->OnOpen();
+        OnOpen();
         break;
     case platform::MidiCallbackMessage::MOM_CLOSE:
-        player->OnClose();
+        OnClose();
         break;
     case platform::MidiCallbackMessage::MOM_DONE:
-        player->OnBufferDone(header);
+        OnBufferDone(header);
         break;
     case platform::MidiCallbackMessage::MOM_POSITIONCB:
         if (header && header->data && offset <= header->bytesRecorded &&
             header->bytesRecorded - offset >= sizeof(MidiStreamEvent)) {
             MidiStreamEvent event;
             std::memcpy(&event, header->data + offset, sizeof(event));
-            player->OnPositionCallback(header, event);
+            OnPositionCallback(header, event);
         }
         break;
     }
@@ -254,7 +328,7 @@ void MidiStreamPlayer::ResetBookkeeping(StreamBuffer& buffer)
 bool MidiStreamPlayer::StartStream()
 {
     if (!open_) {
-        uint32_t result = device_.Open(&MidiStreamPlayer::DeviceCallback, this);
+        uint32_t result = device_.Open(&MidiStreamPlayer::DeviceCallback, link_.get());
         if (result != platform::MIDI_OK) {
             OnError(result);
             return false;
@@ -290,7 +364,9 @@ bool MidiStreamPlayer::QueueFirstBuffers()
     std::lock_guard<std::mutex> guard(lock_);
     givenBack_ = 0;
     for (uint32_t i = 0; i < 2; ++i) {
-        StreamBuffer& buffer = buffers_[i];
+        if (!buffers_[i])
+            buffers_[i] = std::make_unique<StreamBuffer>();
+        StreamBuffer& buffer = *buffers_[i];
         if (!buffer.block) {
             buffer.block = std::make_unique<uint8_t[]>(MIDI_BUFFER_SIZE);
         }
@@ -380,6 +456,7 @@ void MidiStreamPlayer::Resume()
 
 void MidiStreamPlayer::Service()
 {
+    FreeReturnedBuffers();
     if (reprepareDue_.load() && stopState_.load() == MIDI_STATE_STOPPED) {
         Stop(true);
     }
@@ -394,9 +471,16 @@ void MidiStreamPlayer::FinishEnding()
     buffersReturned_.notify_all();
 }
 
-void MidiStreamPlayer::OnBufferDone(platform::MidiHeader*)
+void MidiStreamPlayer::OnBufferDone(platform::MidiHeader* header)
 {
     std::lock_guard<std::mutex> guard(lock_);
+    if (!IsStreamBuffer(header)) {
+        // A buffer set aside after a stop is back; the GUI thread frees it.
+        for (Withheld& w : withheld_)
+            if (w.buffer && header == &w.buffer->header)
+                w.returned = true;
+        return;
+    }
     uint32_t state = stopState_.load();
     if (state == MIDI_STATE_STOPPED) {
         return;
@@ -419,7 +503,7 @@ void MidiStreamPlayer::OnBufferDone(platform::MidiHeader*)
         return;
     }
     while (playing_.load() && givenBack_ > 0) {
-        StreamBuffer& buffer = buffers_[nextRefill_];
+        StreamBuffer& buffer = *buffers_[nextRefill_];
         ResetBookkeeping(buffer);
         int32_t result = FillBuffer(buffer, false);
         if (result != MIDI_CONVERT_OK) {
@@ -466,32 +550,42 @@ void MidiStreamPlayer::OnPositionCallback(platform::MidiHeader*, const MidiStrea
 
 void MidiStreamPlayer::CloseStream()
 {
-    for (StreamBuffer& buffer : buffers_) {
-        if (buffer.header.flags & platform::MIDI_HEADER_PREPARED) {
-            uint32_t result = device_.UnprepareHeader(buffer.header);
+    // Buffers the device still holds are neither unprepared nor freed.
+    for (auto& buffer : buffers_) {
+        if (buffer && (buffer->header.flags & platform::MIDI_HEADER_PREPARED) &&
+            !(buffer->header.flags & platform::MIDI_HEADER_QUEUED)) {
+            uint32_t result = device_.UnprepareHeader(buffer->header);
             if (result != platform::MIDI_OK) {
                 OnError(result);
             }
         }
     }
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (auto& buffer : buffers_) {
+            if (buffer && (buffer->header.flags & platform::MIDI_HEADER_QUEUED))
+                withheld_.push_back({std::move(buffer), false});
+            buffer.reset();
+        }
+        outstanding_ = 0;
+        givenBack_ = 0;
+    }
+    // A device that keeps buffers refuses to close: the stream stays open, and the next
+    // one is prepared on it.
     uint32_t result = device_.Close();
     if (result != platform::MIDI_OK) {
         OnError(result);
     }
-    open_ = false;
-    std::lock_guard<std::mutex> guard(lock_);
-    for (StreamBuffer& buffer : buffers_) {
-        if (!(buffer.header.flags & platform::MIDI_HEADER_QUEUED)) {
-            buffer.block.reset();
-            buffer.header = platform::MidiHeader{};
-        }
+    open_ = result == platform::MIDI_ERROR_STILL_PLAYING;
+    if (result == platform::MIDI_OK) {
+        std::lock_guard<std::mutex> guard(lock_);
+        withheld_.clear();  // a closed stream holds nothing
     }
-    outstanding_ = 0;
-    givenBack_ = 0;
 }
 
 int MidiStreamPlayer::Stop(bool reprepare)
 {
+    FreeReturnedBuffers();
     reprepareDue_.store(false);
     if (playing_.load() || stopState_.load() != MIDI_STATE_STOPPED) {
         {
@@ -519,7 +613,7 @@ int MidiStreamPlayer::Stop(bool reprepare)
         if (outstanding_ == 0) {
             stopState_.store(MIDI_STATE_STOPPED);
         }
-        bool back = buffersReturned_.wait_for(guard, std::chrono::milliseconds(MIDI_STOP_WAIT_MS),
+        bool back = buffersReturned_.wait_for(guard, stopWait_,
                                               [this] { return stopState_.load() == MIDI_STATE_STOPPED; });
         if (!back) {
             stopState_.store(MIDI_STATE_STOPPED);

@@ -10,12 +10,18 @@
 // state are atomics; the track reader, the converter and the buffers are guarded by one
 // lock. The closing and re-preparing that follows the end of the music never runs on
 // the device's thread: it is left for the next Service (or Play, Stop) on the GUI thread.
+//
+// A buffer the device still holds when Stop's wait runs out is never unprepared, refilled
+// or freed: it is set aside (the stream prepares new ones) until the device hands it
+// back or the stream closes. A player destroyed before that leaves such buffers, and the
+// target of the device's callbacks, to the device for the rest of the process.
 
 #include "engine/sound/MidiFileReader.h"
 #include "platform/MidiDevice.h"
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -89,6 +95,11 @@ public:
     // start. GUI thread; cheap when there is nothing to do.
     void Service();
 
+    // How long Stop waits for the device to hand the buffers back (2 s unless set).
+    void SetStopWait(std::chrono::milliseconds wait) { stopWait_ = wait; }
+    // Buffers set aside because the device held them after a stop.
+    size_t WithheldBufferCount() const;
+
     bool HasFile() const { return hasFile_; }
     bool IsPaused() const { return paused_.load(); }
     bool IsLooping() const { return loop_.load(); }
@@ -118,8 +129,19 @@ private:
         bool overSpan = false;
     };
 
+    // What the device's callbacks name: the player while it lives.
+    struct DeviceLink {
+        std::mutex lock;
+        MidiStreamPlayer* player = nullptr;
+    };
+
     static void DeviceCallback(platform::MidiCallbackMessage message, void* instance,
                                platform::MidiHeader* header, uint32_t offset);
+    void Dispatch(platform::MidiCallbackMessage message, platform::MidiHeader* header, uint32_t offset);
+    bool IsStreamBuffer(const platform::MidiHeader* header) const;
+    // Unprepares and frees the set-aside buffers the device has handed back (GUI thread).
+    void FreeReturnedBuffers();
+    static void KeepForDevice(std::vector<std::unique_ptr<StreamBuffer>> buffers, std::unique_ptr<DeviceLink> link);
 
     bool ReadEvent(int track, MidiTrackEvent& event);
     int32_t ConvertEvent(const MidiTrackEvent& event, StreamBuffer& buffer);
@@ -135,6 +157,8 @@ private:
     uint32_t TempoWord() const;
 
     platform::MidiDevice& device_;
+    std::unique_ptr<DeviceLink> link_;
+    std::chrono::milliseconds stopWait_{MIDI_STOP_WAIT_MS};
 
     // The file and its track positions (guarded by lock_ once the stream is open).
     MidiFileReader file_;
@@ -158,7 +182,12 @@ private:
     uint32_t tempoScale_ = 100;
     uint32_t tickSpan_ = 0;
     bool repeatTempo_ = false;
-    std::array<StreamBuffer, 2> buffers_;
+    std::array<std::unique_ptr<StreamBuffer>, 2> buffers_; // stable headers: the device keeps their addresses
+    struct Withheld {
+        std::unique_ptr<StreamBuffer> buffer;
+        bool returned = false;
+    };
+    std::vector<Withheld> withheld_;
     uint32_t nextRefill_ = 0;
     uint32_t givenBack_ = 0;
     uint32_t outstanding_ = 0; // buffers at the device

@@ -122,6 +122,12 @@ uint32_t RecordingMidiDevice::Pause()
     return result;
 }
 
+void RecordingMidiDevice::WithholdOnStop(bool withhold)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    withhold_ = withhold;
+}
+
 void RecordingMidiDevice::ReturnAll()
 {
     std::deque<MidiHeader*> returned;
@@ -130,6 +136,8 @@ void RecordingMidiDevice::ReturnAll()
     {
         std::lock_guard<std::mutex> guard(lock_);
         running_ = false;
+        if (withhold_)
+            return;
         returned.swap(queue_);
         callback = callback_;
         instance = instance_;

@@ -54,6 +54,9 @@ public:
 
     // Makes the named call ("Open", "Out", "Stop", ...) answer MIDI_ERROR from now on.
     void FailCall(const std::string& name);
+    // From now on Stop and Reset silence the stream but keep every queued buffer (as a
+    // driver that hangs on to them does); CompleteNext still hands them back.
+    void WithholdOnStop(bool withhold);
 
 private:
     uint32_t Record(const std::string& name);
@@ -65,6 +68,7 @@ private:
     void* instance_ = nullptr;
     bool open_ = false;
     bool running_ = false;
+    bool withhold_ = false;
     uint32_t division_ = 96;
     std::deque<MidiHeader*> queue_;
     std::vector<std::string> calls_;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -404,3 +406,79 @@ TEST_F(MidiStreamPlayerTest, BuffersReturnedOnAnotherThread)
 }
 
 } // namespace
+
+namespace {
+
+Bytes ManyNotes()
+{
+    std::vector<std::pair<uint32_t, Bytes>> notes = {{0, kTempo500000}};
+    for (int i = 0; i < 400; ++i)
+        notes.push_back({3, {0x90, static_cast<uint8_t>(i % 100), 100}});
+    return MidiFile({TrackBody(notes)});
+}
+
+std::vector<uint32_t> Words(const std::vector<RecordingMidiDevice::Event>& events)
+{
+    std::vector<uint32_t> words;
+    for (const auto& event : events)
+        words.push_back(event.word);
+    return words;
+}
+
+// A driver that keeps the queued buffers past Stop's wait (the wait set to nothing, so
+// it runs out at once): those buffers are set aside whole, the stream stays open and
+// gets new ones, and the kept ones are freed only once the device hands them back.
+TEST_F(MidiStreamPlayerTest, BuffersTheDeviceKeepsAfterTheStopWaitAreNeverRefilledOrFreed)
+{
+    ASSERT_EQ(player.Load(ManyNotes()), 1);
+    ASSERT_EQ(player.Play(false), 1);
+    ASSERT_TRUE(device.CompleteNext());  // buffer 0 comes back and goes out refilled
+    device.WithholdOnStop(true);
+    player.SetStopWait(std::chrono::milliseconds(0));
+    EXPECT_EQ(player.Stop(true), 1);
+    EXPECT_EQ(player.WithheldBufferCount(), 2u);
+    EXPECT_TRUE(device.IsOpen());
+    ASSERT_EQ(device.QueuedCount(), 4u);  // the two kept, then the new stream's two
+    const size_t unprepared = device.CountCalls("UnprepareHeader");
+
+    const auto queued = device.QueuedBuffers();  // chunks 1, 2, 3, then 1 and 2 again
+    ASSERT_EQ(queued.size(), 5u);
+    device.WithholdOnStop(false);
+    device.ClearPlayed();
+    EXPECT_EQ(device.CompleteAll(4), 4);
+    std::vector<uint32_t> expected;
+    for (size_t i = 1; i < 5; ++i) {
+        const auto words = Words(queued[i]);
+        expected.insert(expected.end(), words.begin(), words.end());
+    }
+    EXPECT_EQ(Words(device.Played()), expected);  // the kept blocks played as they were queued
+    EXPECT_EQ(player.WithheldBufferCount(), 2u);  // back, but freed on the GUI thread
+    player.Service();
+    EXPECT_EQ(player.WithheldBufferCount(), 0u);
+    EXPECT_EQ(device.CountCalls("UnprepareHeader"), unprepared + 2);
+    // With nothing held any more the stream closes.
+    EXPECT_EQ(player.Stop(false), 1);
+    EXPECT_FALSE(device.IsOpen());
+}
+
+// A player destroyed while the device keeps its buffers leaves them to the device: the
+// device may still play them and hand them back, and its callbacks reach nobody.
+TEST_F(MidiStreamPlayerTest, DestroyedPlayerLeavesKeptBuffersToTheDevice)
+{
+    auto owned = std::make_unique<RecordingPlayer>(device);
+    ASSERT_EQ(owned->Load(ManyNotes()), 1);
+    ASSERT_EQ(owned->Play(false), 1);
+    device.WithholdOnStop(true);
+    owned->SetStopWait(std::chrono::milliseconds(0));
+    const auto queued = device.QueuedBuffers();
+    owned.reset();
+    device.WithholdOnStop(false);
+    device.ClearPlayed();
+    EXPECT_EQ(device.CompleteAll(), 2);
+    std::vector<uint32_t> expected = Words(queued[0]);
+    const auto second = Words(queued[1]);
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(Words(device.Played()), expected);
+}
+
+}  // namespace
