@@ -8,6 +8,7 @@
 // (own + v) mod seatCount. Turn order runs from seat s to (s + seatCount - 1) mod
 // seatCount; the partner of s is (s + 2) mod 4.
 
+#include "framework/app/PlayerRecord.h"
 #include "framework/frame/GameViewBase.h"
 #include "platform/CursorHost.h"
 #include "rules/CardCombo.h"
@@ -59,10 +60,11 @@ public:
     virtual void OnEnterGameOk() {}
     virtual void OnEnterLookOnOk() {}
     virtual void OnEnterGameRunning() { OnEnterLookOnOk(); }
-    virtual void OnPlayerSeated(int) {}
-    virtual void OnPlayerLeft(int) {}
+    // The seated or leaving player's record (seat at +144).
+    virtual void OnPlayerSeated(const PlayerRecord&) {}
+    virtual void OnPlayerLeft(const PlayerRecord&) {}
     virtual void OnLookerOnAdded() {}
-    virtual void OnPlayerChanged(int) {}
+    virtual void OnPlayerChanged(const PlayerRecord&) {}
     virtual void OnTablePlayers() {}
     virtual void OnTableData() {}
 
@@ -126,8 +128,8 @@ public:
     virtual void OnPlayPhase(const uint8_t*, size_t) {}
     // A game message (code) with its data to the table; true when sent.
     virtual bool SendGameData(int32_t, const void*, size_t) { return false; }
-    virtual void OnAutoPlayOn(const uint8_t*, size_t) {}
-    virtual void OnAutoPlayOff(const uint8_t*, size_t) {}
+    virtual void OnAutoPlayOn(int) {}
+    virtual void OnAutoPlayOff(int) {}
     virtual void ResetTable() {}
     virtual void ShowStartButton() {}
     virtual void StartDealAnimation() {}

@@ -6,6 +6,7 @@
 // its buttons and cards through engine messages.
 
 #include "game/CardTableBoard.h"
+#include "rules/TableBits.h"
 
 #include <string>
 #include <vector>
@@ -42,6 +43,35 @@ constexpr uint32_t MSG_BOARD_CARD_VIEW_ANSWER = 80000007;
 constexpr uint32_t MSG_BOARD_RESULT_CLOSE = 80000132;
 constexpr uint32_t MSG_BOARD_COMPOSITE_CLOSE = 80000159;
 constexpr uint32_t MSG_BOARD_COMPOSITE_CHOICE = 80000160;
+constexpr uint32_t MSG_BOARD_TABLE_ARRANGED = 80000002;
+constexpr uint32_t MSG_BOARD_REPLAY_REBUILT = 80000003;
+constexpr uint32_t MSG_BOARD_ENTER_GAME_OK = 80000011;
+constexpr uint32_t MSG_BOARD_ENTER_LOOK_ON_OK = 80000012;
+constexpr uint32_t MSG_BOARD_ENTER_GAME_RUNNING = 80000013;
+constexpr uint32_t MSG_BOARD_PLAYER_SEATED = 80000014;
+constexpr uint32_t MSG_BOARD_LOOKER_ON_ADDED = 80000015;
+constexpr uint32_t MSG_BOARD_PLAYER_LEFT = 80000016;
+constexpr uint32_t MSG_BOARD_PLAYER_CHANGED = 80000017;
+constexpr uint32_t MSG_BOARD_TABLE_PLAYERS = 80000018;
+constexpr uint32_t MSG_BOARD_TABLE_DATA = 80000020;
+constexpr uint32_t MSG_BOARD_MATCH_SEAT_DATA = 80000030;
+constexpr uint32_t MSG_BOARD_STOP_CLOCK = 80000053;
+constexpr uint32_t MSG_BOARD_DEAL_ROUND = 80000107;
+constexpr uint32_t MSG_BOARD_CLOCK_TICK = 80000108;
+constexpr uint32_t MSG_BOARD_BEGIN_PLAY = 80000154;
+constexpr uint32_t MSG_BOARD_DEAL_FINISHED = 80000155;
+constexpr uint32_t MSG_BOARD_CLOCK_WATCHDOG = 80000161;
+
+// Game messages of the data channel that the flow sends.
+constexpr int32_t GAME_DATA_PLAYER_ONLINE = 19840325;
+constexpr int32_t GAME_DATA_CLOCK_STOP = 19840327;
+
+// Table status at the start of play: deal running, throw phase (rules/TableBits.h).
+constexpr int32_t kStatusPlaying = 0x101;
+// Timing of the deal and the clock (milliseconds).
+constexpr uint32_t kDealRoundMs = 60;
+constexpr uint32_t kDealPauseMs = 1000;
+constexpr uint32_t kClockTickMs = 1000;
 
 // ThrowCards' answer when the selection reads as no play.
 constexpr int32_t kThrowUnreadable = 10100;
@@ -164,6 +194,62 @@ public:
     // A chat notice line; `text` is the program's own markup.
     void AddChatLine(const std::string& text);
 
+    // ---- game flow, turns and clocks ----
+    void OnEnterGameOk() override;
+    void OnEnterLookOnOk() override;
+    void OnEnterGameRunning() override { OnEnterLookOnOk(); }
+    void OnPlayerSeated(const PlayerRecord& player) override;
+    void OnPlayerLeft(const PlayerRecord& player) override;
+    void OnTablePlayers() override;
+    void OnTableData() override;
+    void OnTableArranged();
+    void StartGame() override;
+    void OnPlayerStarted(const uint8_t* data, size_t length) override;
+    void OnDealStart(const uint8_t* data, size_t length) override;
+    void ResetTable() override;
+    void ResetTableDisplay();
+    void RestoreTable();
+    void StartDealAnimation() override;
+    void DealRound() override;
+    void OnDealFinished() override;
+    void BeginPlay();
+    void OnPlayPhase(const uint8_t* data, size_t length) override;
+    void OnTurnChanged(const uint8_t* data, size_t length) override;
+    void OnPlay(const uint8_t* data, size_t length) override;
+    void OnPass(const uint8_t* data, size_t length) override;
+    // A seat outside 0..3 changes nothing.
+    void SetTurn(int seat, int seconds) override;
+    void OnTurn() override;
+    void ShowPassNotice() override;
+    void StartClock(int) override;
+    void StopClock() override;
+    void OnClockTick() override;
+    void ClockWatchdog();
+    void StartClockWatchdog();
+    void StopClockWatchdog();
+    void OnTurnTimeout() override;
+    void SelectLowestForLead() override;
+    void LayoutDealtCards(int seat);
+    void AutoPlayStep() override;
+    void ToggleAutoPlay() override;
+    void OnAutoPlayOn(int seat) override;
+    void OnAutoPlayOff(int seat) override;
+    void SetAutoPlay(int flag) override;
+    void ShowWaiting() override;
+    void HideWaiting() override;
+    void LayoutWaiting() override;
+    int IsOwnSide(int seat) override;
+    bool SendGameData(int32_t code, const void* data, size_t length) override;
+    // The lead side's plates marked, the others not.
+    void MarkLeadSide();
+    void SetSideMarkOfSeat(int seat, int flag);
+    // The seat's plate bound to it (nothing for a seat outside the table).
+    void BindPlate(int seat);
+    // The clock's value (its digits).
+    int ClockValue();
+    // Rounds the running deal animation deals.
+    int DealRounds() const { return dealRounds_; }
+
     // ---- 9. the game's operations ----
     virtual SeatBlock* GetSeatBlockOf(int seat) { return GetSeatBlock(seat); }
     virtual CVamuTableState* GetTableState();
@@ -227,6 +313,14 @@ private:
     void OnCardDrag(VamuCardSprite* card);
     void OnCardEnter(VamuCardSprite* card);
     void OpenCompositeChoice();
+    // A number as decimal text, for the markup's values.
+    static std::string Decimal(long value);
+    // Shown or hidden, and invalidated; nothing for null.
+    static void ShowButton(ImageButton* button, bool show);
+    void LayoutSeat(int seat, bool sortOthers);
+    void ResetCards();
+    void PlaceClock(int seat);
+    int dealRounds_ = 0;
     int32_t SendPlayOf(const CardCombo& play);
     // The ids of the own selected cards in card-object order; their number.
     int SelectedInObjectOrder(int* ids, int capacity);

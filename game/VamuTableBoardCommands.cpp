@@ -20,14 +20,14 @@ namespace {
 constexpr uint32_t kCardViewAnswerColour = 0x2C5858;
 constexpr double kRequestBoxDepth = 90000;
 
-std::string Colour(uint32_t colour)
+}  // namespace
+
+std::string VamuTableBoard::Decimal(long value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u", colour);
+    char text[24];
+    std::snprintf(text, sizeof text, "%ld", value);
     return text;
 }
-
-}  // namespace
 
 void VamuTableBoard::AddChatLine(const std::string& text)
 {
@@ -80,6 +80,65 @@ int VamuTableBoard::OnMessage(EngineMessage& message)
     case CMD_FIVE_TEN_KING:
         ToggleSelectKind(CMD_FIVE_TEN_KING);
         UpdateGroupButtons();
+        return 0;
+    case MSG_BOARD_TABLE_ARRANGED:
+    case MSG_BOARD_REPLAY_REBUILT:
+        OnTableArranged();
+        return 0;
+    case MSG_BOARD_START_GAME:
+        StartGame();
+        return 0;
+    case MSG_BOARD_ENTER_GAME_OK:
+        OnEnterGameOk();
+        return 0;
+    case MSG_BOARD_ENTER_LOOK_ON_OK:
+        OnEnterLookOnOk();
+        return 0;
+    case MSG_BOARD_ENTER_GAME_RUNNING:
+        OnEnterGameRunning();
+        return 0;
+    case MSG_BOARD_PLAYER_SEATED:
+    case MSG_BOARD_PLAYER_LEFT:
+    case MSG_BOARD_PLAYER_CHANGED:
+        // data: the player's record.
+        if (const auto* player = reinterpret_cast<const PlayerRecord*>(message.data)) {
+            if (message.code == MSG_BOARD_PLAYER_SEATED)
+                OnPlayerSeated(*player);
+            else if (message.code == MSG_BOARD_PLAYER_LEFT)
+                OnPlayerLeft(*player);
+            else
+                OnPlayerChanged(*player);
+        }
+        return 0;
+    case MSG_BOARD_LOOKER_ON_ADDED:
+        OnLookerOnAdded();
+        return 0;
+    case MSG_BOARD_TABLE_PLAYERS:
+        OnTablePlayers();
+        return 0;
+    case MSG_BOARD_TABLE_DATA:
+        OnTableData();
+        return 0;
+    case MSG_BOARD_MATCH_SEAT_DATA:
+        OnMatchSeatData(nullptr, 0);
+        return 0;
+    case MSG_BOARD_STOP_CLOCK:
+        StopClock();
+        return 0;
+    case MSG_BOARD_DEAL_ROUND:
+        DealRound();
+        return 0;
+    case MSG_BOARD_CLOCK_TICK:
+        OnClockTick();
+        return 0;
+    case MSG_BOARD_BEGIN_PLAY:
+        BeginPlay();
+        return 0;
+    case MSG_BOARD_DEAL_FINISHED:
+        OnDealFinished();
+        return 0;
+    case MSG_BOARD_CLOCK_WATCHDOG:
+        ClockWatchdog();
         return 0;
     default:
         break;
@@ -150,7 +209,7 @@ void VamuTableBoard::AskToSeeCards()
         return;
     app->Client().AskToSeeCards();
     PlaySound("SndHitButton", 1, nullptr);
-    const std::string colour = Colour(app->GetSkinColour(SKIN_PLAYER_VIEW_TEXT));
+    const std::string colour = Decimal(static_cast<long>(app->GetSkinColour(SKIN_PLAYER_VIEW_TEXT)));
     AddChatLine(ComposeNoticeLine({Markup(" <c="), Markup(colour), Markup(">请求"),
                                    Outside(app->GetSeatPlayerName(OwnSeat())), Markup("给我看牌\r\n")}));
 }
@@ -198,7 +257,7 @@ void VamuTableBoard::OnCardViewAnswer(const uint8_t* data, size_t length)
     const BoundedBytes record(data, length);
     const std::string answering = app->GetPlayerName(record.I32(0));
     const std::string looker = app->GetPlayerName(record.I32(16));
-    AddChatLine(ComposeNoticeLine({Markup(" <c="), Markup(Colour(kCardViewAnswerColour)), Markup(">"),
+    AddChatLine(ComposeNoticeLine({Markup(" <c="), Markup(Decimal(kCardViewAnswerColour)), Markup(">"),
                                    Outside(answering), Markup(record.I32(20) ? "允许" : "禁止"), Outside(looker),
                                    Markup("看牌 \r\n")}));
 }

@@ -20,6 +20,16 @@ bool InHandOf(const VamuCardSprite* card, int seat)
 
 void VamuTableBoard::RelayoutSeatCards(int seat)
 {
+    LayoutSeat(seat, true);
+}
+
+void VamuTableBoard::LayoutDealtCards(int seat)
+{
+    LayoutSeat(seat, false);
+}
+
+void VamuTableBoard::LayoutSeat(int seat, bool sortOthers)
+{
     if (seat < 0 || seat >= seatCount)
         return;
     int n = 0;
@@ -36,7 +46,7 @@ void VamuTableBoard::RelayoutSeatCards(int seat)
         card->groupCount = n;
         card->Update();
     }
-    if (!own)
+    if (!own && sortOthers)
         SortSeatCards(seat);
     PlaceSeatMarker(seat, n);
 }

@@ -17,7 +17,9 @@ constexpr uint32_t kHoverDelayMs = 300;
 constexpr int kFaceCounts = 16;
 constexpr int kFive = 4, kTen = 9, kKing = 12;  // face values of the 5, the 10 and the K
 
-void ShowButton(ImageButton* button, bool show)
+}  // namespace
+
+void VamuTableBoard::ShowButton(ImageButton* button, bool show)
 {
     if (button == nullptr)
         return;
@@ -27,8 +29,6 @@ void ShowButton(ImageButton* button, bool show)
         button->Hide();
     button->Invalidate();
 }
-
-}  // namespace
 
 bool VamuTableBoard::IsLookerOn()
 {

@@ -205,6 +205,7 @@ TEST_F(VamuCardSpriteTest, ResetReturnsTheCardToThePileWithoutItsInput)
 {
     AddBoard({0, 0, 800, 600});
     VamuCardSprite* card = Put(3, CARD_IN_HAND, 0, 4, 27, 9, 1);
+    card->BindInput(1);
     EXPECT_NE(card->GetPicture()->FindListener(EV_LBUTTON_DOWN), nullptr);
     card->Reset();
     EXPECT_EQ(card->state, CARD_IN_PILE);

@@ -52,6 +52,8 @@ protected:
 
 TEST_F(VamuTableBoardTest, CreationBuildsEveryObjectOnceAndKeepsIt)
 {
+    // While a deal runs the board does not reset the table: the cards stay hidden.
+    app.TableState().SetTableStatus(kStatusPlaying);
     board = new VamuTableBoard();
     objects->AddObject(board, nullptr);
     EXPECT_EQ(board->GetName(), std::string(kMainGameName));
@@ -80,6 +82,7 @@ TEST_F(VamuTableBoardTest, CreationBuildsEveryObjectOnceAndKeepsIt)
     board->SetArea({0, 0, 1280, 600});
     board->SetArea({0, 0, 800, 600});
     EXPECT_EQ(board->cards, before);
+    EXPECT_EQ(board->cards[0]->position, -1);
 
     struct Digits {
         const char* name;
@@ -123,6 +126,18 @@ TEST_F(VamuTableBoardTest, CreationBuildsEveryObjectOnceAndKeepsIt)
     }
     ASSERT_NE(board->ticketDigits, nullptr);
     EXPECT_EQ(board->ticketDigits->EngineObject::GetDepth(), board->ticketAnimations[0]->GetDepth() + 1);
+}
+
+TEST_F(VamuTableBoardTest, WithoutADealTheCardsLieInThePileByIndex)
+{
+    AddBoard();
+    for (int i = 0; i < kBoardCards; ++i) {
+        VamuCardSprite* card = board->cards[static_cast<size_t>(i)];
+        EXPECT_EQ(card->state, CARD_IN_PILE);
+        EXPECT_EQ(card->position, i);
+        EXPECT_EQ(card->GetDepth(), -i);
+    }
+    EXPECT_EQ(app.TableState().GetSnapshot()->lastPlaySeat, -1);
 }
 
 TEST_F(VamuTableBoardTest, EveryButtonHasItsImageToolTipMessageAndUserData)

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -212,7 +213,16 @@ protected:
     }
 
     // A seeded deal of the rules library: the four hands, the level and the turned card.
-    static DealtHands SeededDeal(uint64_t seed)
+    static DealtHands SeededDeal(uint64_t seed) { return SeededTable(seed, 0).hands; }
+
+    // The records of a seeded deal as the server sends them to a seat: the deal start
+    // (its head) and the table snapshot, with the hands they were made from.
+    struct SeededRecords {
+        std::vector<uint8_t> dealStart;
+        std::vector<uint8_t> snapshot;
+        DealtHands hands;
+    };
+    static SeededRecords SeededTable(uint64_t seed, int viewer)
     {
         CVamuRules rules;
         platform::RandomSource shuffle(seed);
@@ -220,8 +230,27 @@ protected:
         rules.SetShuffleSource(shuffle);
         rules.SetRandomSource(seats);
         std::string error;
+        SeededRecords out;
         EXPECT_TRUE(StartLocalDeal(rules, error)) << error;
-        return TakeDealtHands(rules);
+        out.dealStart.assign(static_cast<size_t>(rules.DealStartSize()), 0);
+        EXPECT_GT(rules.BuildDealStart(out.dealStart.data(), rules.DealStartSize(), viewer, false), 0);
+        out.snapshot.assign(static_cast<size_t>(rules.SnapshotSize()), 0);
+        EXPECT_GT(rules.BuildSnapshot(out.snapshot.data(), rules.SnapshotSize(), viewer, false), 0);
+        out.hands = TakeDealtHands(rules);
+        return out;
+    }
+    // The deal start stored in the table state as the notification handler stores it.
+    void StoreDealStart(const std::vector<uint8_t>& record)
+    {
+        app.TableState().StoreDealStart(record.data(), record.size());
+    }
+    DealStartRecord& DealHead() { return app.TableState().GetDealStart(); }
+    // The snapshot copied into the table state as the notification handler copies it.
+    void StoreSnapshot(const std::vector<uint8_t>& record)
+    {
+        std::span<uint8_t> bytes = app.TableState().SnapshotBytes();
+        std::fill(bytes.begin(), bytes.end(), 0);
+        std::copy_n(record.begin(), std::min(record.size(), bytes.size()), bytes.begin());
     }
 
     // Puts the hands into the board's card objects as a finished deal leaves them: the
