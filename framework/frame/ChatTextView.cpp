@@ -19,7 +19,6 @@ namespace {
 constexpr int32_t kChatSize = 12;
 constexpr int32_t kChatWeight = 400;
 constexpr const char* kChatFace = "宋体";
-constexpr int kCentreColumns = 2;
 
 bool InsideFolder(const std::string& path, const std::string& folder)
 {
@@ -91,20 +90,8 @@ void ChatTextView::SetSize(int width, int height)
 
 void ChatTextView::DrawBackgroundPiece(const ImageFrameInfo& picture, int x, int y, int width, int height)
 {
-    if (backgroundCanvas_ == nullptr || picture.record == nullptr)
-        return;
-    const int pictureWidth = picture.width;
-    const int pictureHeight = picture.height;
-    if (pictureWidth >= width) {
-        backgroundCanvas_->DrawImage(picture, x, y, width, height, 0, 1.0);
-        return;
-    }
-    const int half = pictureWidth / 2;
-    DrawImagePart(*backgroundCanvas_, picture, 0, 0, half, pictureHeight, x, y, half, height);
-    DrawImagePart(*backgroundCanvas_, picture, half, 0, std::min(kCentreColumns, pictureWidth - half), pictureHeight,
-                  x + half, y, width - 2 * half, height);
-    DrawImagePart(*backgroundCanvas_, picture, pictureWidth - half, 0, half, pictureHeight, x + width - half, y, half,
-                  height);
+    if (backgroundCanvas_ != nullptr)
+        DrawThreeSliceH(*backgroundCanvas_, picture, x, y, width, height);
 }
 
 int ChatTextView::ParseTagAttributes(const std::string& tag, const char* following, size_t* followingUsed)

@@ -47,14 +47,7 @@ InputBar::InputBar(CGameAppBase& app) : app_(app), keyPadRandom_(std::make_uniqu
 
 InputBar::~InputBar() = default;
 
-int InputBar::OnCreate()
-{
-    SetName(kName);
-    LoadFixAmounts();
-    return Widget::OnCreate();
-}
-
-void InputBar::Layout()
+void InputBar::CentreSafeBoxDialogs()
 {
     if (safeBox_ != nullptr) {
         if (safeBox_->IsShown())

@@ -2,6 +2,8 @@
 
 #include "engine/objects/CanvasObject.h"
 
+#include <algorithm>
+
 void DrawImagePart(CanvasObject& canvas, const ImageFrameInfo& image, int sx, int sy, int sw, int sh, int dx, int dy,
                    int dw, int dh)
 {
@@ -13,6 +15,23 @@ void DrawImagePart(CanvasObject& canvas, const ImageFrameInfo& image, int sx, in
     part.width = sw;
     part.height = sh;
     canvas.DrawImage(part, dx, dy, dw, dh, 0, 1.0);
+}
+
+void DrawThreeSliceH(CanvasObject& canvas, const ImageFrameInfo& image, int x, int y, int width, int height)
+{
+    if (image.record == nullptr)
+        return;
+    const int imageWidth = image.width;
+    if (imageWidth >= width) {
+        canvas.DrawImage(image, x, y, width, height, 0, 1.0);
+        return;
+    }
+    constexpr int kMiddleColumns = 2;
+    const int half = imageWidth / 2;
+    DrawImagePart(canvas, image, 0, 0, half, image.height, x, y, half, height);
+    DrawImagePart(canvas, image, half, 0, std::min(kMiddleColumns, imageWidth - half), image.height, x + half, y,
+                  width - 2 * half, height);
+    DrawImagePart(canvas, image, imageWidth - half, 0, half, image.height, x + width - half, y, half, height);
 }
 
 void DrawNineSlice(CanvasObject& canvas, const ImageFrameInfo& image, int cornerWidth, int cornerHeight)

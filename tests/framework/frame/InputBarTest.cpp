@@ -1,6 +1,9 @@
 #include "framework/frame/InputBar.h"
 
+#include "engine/objects/CanvasObject.h"
+#include "engine/widgets/EditBox.h"
 #include "engine/widgets/ImageButton.h"
+#include "engine/widgets/PopupMenu.h"
 #include "framework/frame/GameInputBox.h"
 #include "framework/frame/GamePopupMenu.h"
 #include "framework/frame/NumKeyPadDlg.h"
@@ -9,6 +12,21 @@
 
 namespace safe_box_test {
 namespace {
+
+// The system-bar container's side: records what the bar's parts send it.
+class RecordingContainer : public ServiceObject {
+public:
+    int OnMessage(EngineMessage& message) override
+    {
+        if (message.code >= EV_INPUTBAR_SEND_BUTTON && message.code <= EV_INPUTBAR_QUICK_PHRASE)
+            received.emplace_back(message.code, message.param ? reinterpret_cast<const char*>(message.param) : "");
+        return ServiceObject::OnMessage(message);
+    }
+    std::vector<std::pair<uint32_t, std::string>> received;
+};
+
+constexpr int kBarPictureWidth = 120;
+constexpr int kBoxHeight = 24;  // "InputBoxBkg" of the fixture
 
 // The safe-box part of the input bar, carrying 800 at the own seat (2).
 class InputBarTest : public SafeBoxTest {
@@ -44,6 +62,25 @@ protected:
                     break;
                 }
         Send(pad, EV_KEYPAD_OK);
+    }
+    // The bar again, made with the chat pictures beside a recording container: 300 x 90
+    // with its top-left corner at (100, 200).
+    RecordingContainer* MakeChatBar()
+    {
+        RegisterImage(InputBar::kBarPicture, kBarPictureWidth, 90, {0x204060});
+        Image(InputBar::kBarPicture);
+        RegisterButton(InputBar::kSendPicture, 40, 20, 0x30A030);
+        actor->RemoveObject(bar, 0);
+        auto* container = new RecordingContainer();
+        actor->AddObject(container);
+        container->SetName(InputBar::kContainer);
+        bar = new InputBar(app);
+        actor->AddObject(bar);
+        // The container sizes and places the bar, then lays it out.
+        bar->ResizeTo(300, 90);
+        bar->SetPosition(250, 245);
+        bar->Layout();
+        return container;
     }
     InputBar* bar = nullptr;
 };
@@ -170,6 +207,118 @@ TEST_F(InputBarTest, SetDepositDialogShowsTheAmounts)
     ASSERT_NE(bar->GetSetDepositDialog(), nullptr);
     EXPECT_EQ(bar->GetSetDepositDialog()->IsShown(), 1);
     EXPECT_EQ(std::string(bar->GetSetDepositDialog()->GetInput(5)->GetText().get()), "30000");
+}
+
+// ---- the chat part ----
+
+TEST_F(InputBarTest, LayoutPlacesTheToolRowTheInputBoxAndTheButtons)
+{
+    RecordingContainer* container = MakeChatBar();
+    ASSERT_NE(bar->GetEdit(), nullptr);
+    EXPECT_TRUE(container->received.empty());
+    const double left = bar->GetLeft();
+    const double top = bar->GetTop();
+    // Tool buttons from L + 20, each width + 10 further, at T + height / 2 + 6.
+    for (int i = 0; i < 2; ++i) {
+        auto* tool = new ImageButton();
+        actor->AddObject(tool);
+        tool->Create(Image(InputBar::kSendPicture), nullptr, 0, 0);
+        ASSERT_EQ(bar->AddToolButton(tool), 1);
+    }
+    EXPECT_DOUBLE_EQ(bar->GetToolButton(0)->GetX(), left + 20);
+    EXPECT_DOUBLE_EQ(bar->GetToolButton(1)->GetX(), left + 20 + 40 + 10);
+    EXPECT_DOUBLE_EQ(bar->GetToolButton(0)->GetY(), top + 10 + 6);
+    // The input box: 300 - 40 - 28 wide at (L + B / 2 + 10, T + 12 + 32).
+    const int box = 300 - 40 - 28;
+    CanvasObject* inputBox = bar->GetInputBox();
+    ASSERT_NE(inputBox, nullptr);
+    EXPECT_EQ(inputBox->GetSurfaceWidth(), box);
+    EXPECT_DOUBLE_EQ(inputBox->GetX(), left + box / 2 + 10);
+    EXPECT_DOUBLE_EQ(inputBox->GetY(), top + kBoxHeight / 2 + 32);
+    // The edit fills the box less the quick-chat button (12 wide of the fixture) and 8.
+    EXPECT_DOUBLE_EQ(bar->GetEdit()->GetWidth(), box - 12 - 8);
+    EXPECT_DOUBLE_EQ(bar->GetEdit()->GetX(), inputBox->GetX() - 6 + 3);
+    EXPECT_DOUBLE_EQ(bar->GetQuickChatButton()->GetX(), inputBox->GetRight() - 6 + 1);
+    EXPECT_DOUBLE_EQ(bar->GetSendButton()->GetX(), bar->GetRight() - 20 - 10);
+    EXPECT_DOUBLE_EQ(bar->GetSendButton()->GetY(), inputBox->GetY());
+    // The body: the picture three-sliced over the whole width.
+    auto* body = dynamic_cast<CanvasObject*>(bar->GetBody());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetSurfaceWidth(), 300);
+    for (int x : {0, 59, 60, 150, 299})
+        EXPECT_EQ(body->GetPixel(x, 45) & 0xFFFFFF, 0x604020u) << x;
+    // A full tool row refuses the 21st button, which stays the caller's.
+    for (int i = 2; i < InputBar::kToolPlaces; ++i)
+        EXPECT_EQ(bar->AddToolButton(bar->GetToolButton(0)), 1);
+    auto* extra = new ImageButton();
+    actor->AddObject(extra);
+    EXPECT_EQ(bar->AddToolButton(extra), 0);
+    EXPECT_TRUE(extra->IsAttached());
+}
+
+TEST_F(InputBarTest, TheEditTakesTextAndHandsItToTheContainerOnEnter)
+{
+    RecordingContainer* container = MakeChatBar();
+    EXPECT_EQ(bar->GetInputLineCount(), 0);
+    bar->SetInputText("你好");
+    EXPECT_EQ(bar->GetEdit()->HasFocus(), 1);
+    EXPECT_NE(bar->GetInputLineCount(), 0);
+    bar->SetInputText("呀");
+    bar->Submit();
+    ASSERT_EQ(container->received.size(), 1u);
+    EXPECT_EQ(container->received[0], std::make_pair(EV_INPUTBAR_SUBMIT, std::string("你好呀")));
+    bar->ClearInput();
+    EXPECT_EQ(bar->GetInputLineCount(), 0);
+    // The buttons talk to the container.
+    bar->GetSendButton()->Click();
+    bar->GetQuickChatButton()->Click();
+    ASSERT_EQ(container->received.size(), 3u);
+    EXPECT_EQ(container->received[1].first, EV_INPUTBAR_SEND_BUTTON);
+    EXPECT_EQ(container->received[2].first, EV_INPUTBAR_QUICK_CHAT);
+}
+
+TEST_F(InputBarTest, QuickPhrasesKeepTheirTextsAsMoreAreAdded)
+{
+    RecordingContainer* container = MakeChatBar();
+    EXPECT_EQ(bar->GetQuickChatList(), nullptr);
+    std::vector<std::string> phrases;
+    for (int i = 0; i < 10; ++i) {
+        phrases.push_back("快点吧" + std::to_string(i) + std::string(40, 'x'));  // beyond any short-string buffer
+        bar->AddQuickPhrase(phrases.back());
+    }
+    PopupMenu* list = bar->GetQuickChatList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItemHeight(), 20);
+    EXPECT_DOUBLE_EQ(list->EngineObject::GetDepth(), 10000);
+    for (int i = 0; i < 10; ++i) {
+        MenuItem* item = list->GetItem(i);
+        ASSERT_NE(item, nullptr);
+        item->OnClick();
+    }
+    ASSERT_EQ(container->received.size(), 10u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(container->received[i], std::make_pair(EV_INPUTBAR_QUICK_PHRASE, phrases[i])) << i;
+}
+
+TEST_F(InputBarTest, TheQuickChatListOpensAboveItsButtonAndHidesOnFocusLoss)
+{
+    MakeChatBar();
+    bar->AddQuickPhrase("好牌");
+    PopupMenu* list = bar->GetQuickChatList();
+    ImageButton* button = bar->GetQuickChatButton();
+    EXPECT_EQ(list->IsShown(), 0);
+    bar->ToggleQuickChat();
+    EXPECT_EQ(list->IsShown(), 1);
+    EXPECT_EQ(list->HasFocus(), 1);
+    EXPECT_DOUBLE_EQ(list->GetRight(), button->GetRight());
+    EXPECT_DOUBLE_EQ(list->GetBottom(), button->GetTop());
+    bar->ToggleQuickChat();
+    EXPECT_EQ(list->IsShown(), 0);
+    bar->ToggleQuickChat();
+    actor->SetFocus(actor->GetId());
+    Frame();
+    Frame();
+    EXPECT_EQ(list->IsShown(), 0);
 }
 
 }  // namespace
