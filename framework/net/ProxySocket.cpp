@@ -275,6 +275,10 @@ void CProxySocket::OnReceive(int error)
     }
     uint8_t buffer[512];
     for (;;) {
+        // Bytes that come after the deadline are left unread: the wait ends as timed out,
+        // however fast a trickling peer delivers them.
+        if (deadline_ && clock_->NowMicroseconds() >= *deadline_)
+            return;
         size_t want = handshake_.BytesWanted();
         if (want == 0) {
             FailHandshake(kProxyErrorHandshake);
