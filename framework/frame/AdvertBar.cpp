@@ -159,8 +159,11 @@ void AdvertBar::Layout()
     if (advertTab_ != nullptr) {
         const double y = top + tabHeight - advertTab_->GetHeight() / 2 + (tableHeight % 2 != 0 ? 1 : 0);
         advertTab_->SetPosition(left + advertTab_->GetWidth() / 2, y);
-        if (scoreTab_ != nullptr)
+        advertTab_->Invalidate();
+        if (scoreTab_ != nullptr) {
             scoreTab_->SetPosition(advertTab_->GetRight() + 1 + scoreTab_->GetWidth() / 2, y);
+            scoreTab_->Invalidate();
+        }
     }
     PlaceHtmlWindow();
     if (scoreCanvas_ != nullptr) {
