@@ -240,9 +240,6 @@ public:
     void LayoutWaiting() override;
     int IsOwnSide(int seat) override;
     bool SendGameData(int32_t code, const void* data, size_t length) override;
-    // The lead side's plates marked, the others not.
-    void MarkLeadSide();
-    void SetSideMarkOfSeat(int seat, int flag);
     // The seat's plate bound to it (nothing for a seat outside the table).
     void BindPlate(int seat);
     // The clock's value (its digits).

@@ -421,26 +421,6 @@ void VamuTableBoard::BeginPlay()
     autoPlayCounter = 0;
 }
 
-// ---- the lead side ----
-
-void VamuTableBoard::SetSideMarkOfSeat(int seat, int flag)
-{
-    if (VamuPlayerBoard* plate = PlateOfSeat(seat)) {
-        plate->sideMark = flag;
-        plate->Redraw();
-    }
-}
-
-void VamuTableBoard::MarkLeadSide()
-{
-    CVamuTableState* state = GetTableState();
-    const int lead = state != nullptr ? state->GetLeadSeat() : -1;
-    if (lead < 0 || lead >= kSeats)
-        return;
-    for (int seat = 0; seat < kSeats && seat < seatCount; ++seat)
-        SetSideMarkOfSeat(seat, seat == lead || seat == (lead + 2) % 4 ? 1 : 0);
-}
-
 int VamuTableBoard::IsOwnSide(int seat)
 {
     return seat >= 0 && seat < kSeats && (seat == OwnSeat() || seat == (OwnSeat() + 2) % 4) ? 1 : 0;
