@@ -1,1 +1,1 @@
-zabrik_add_fuzzer(text_renderer DEPS zabrik_engine_text zabrik_platform_headless SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_renderer.cpp)
+zabrik_add_fuzzer(text_renderer DEPS zabrik_engine_objects zabrik_platform_headless SOURCES ${CMAKE_CURRENT_LIST_DIR}/text_renderer.cpp)

@@ -1,4 +1,7 @@
-// Marked-up text from outside (chat lines, notices) laid out, drawn and fitted.
+// Marked-up text from outside (chat lines, notices, captions) laid out, drawn and
+// fitted: by the renderer, and by a canvas (its tag scan, line breaking with the dots
+// cut, centring and fitting).
+#include "engine/objects/CanvasObject.h"
 #include "engine/text/LabelFit.h"
 #include "engine/text/TextRenderer.h"
 #include "platform/headless/BoxGlyphRasterizer.h"
@@ -40,6 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     renderer.MeasureText(0, 0, text, w, h);
     renderer.SetFont(style);
     renderer.MeasureHeight(width, text);
+
+    CanvasObject canvas;
+    canvas.Create(width, height, kNoColour, &renderer);
+    canvas.SetFont(style.size, 400, nullptr);
+    canvas.SetSpacing(style.charSpacing, style.rowSpacing);
+    canvas.DrawTextLines(text.c_str(), data[4] % 16);
+    canvas.DrawText(data[3] % 16, data[4] % 16, text.c_str());
+    canvas.DrawTextCentred(width / 2, height / 2, text.c_str());
+    canvas.MeasureTextHeight(text.c_str(), width);
+    canvas.FitText(text.c_str(), data[0] % 3 == 0 ? 0 : data[0] % 30, data[3] % 8, data[4] % 8);
 
     std::string label = text.substr(0, 40);
     FitLabelText(width, height, label, style, data[3] % 8, data[4] % 8, data[0] % 3 == 0 ? 0 : data[0] % 30);
