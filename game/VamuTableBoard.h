@@ -6,6 +6,7 @@
 // its buttons and cards through engine messages.
 
 #include "game/CardTableBoard.h"
+#include "game/TableCalls.h"
 #include "rules/TableBits.h"
 
 #include <string>
@@ -290,6 +291,29 @@ public:
     VamuInfoBox* infoBox = nullptr;
     PointsFlight* pointsFlight = nullptr;
     VamuResultBox* resultBoxObject = nullptr;
+
+    // ---- captions, sounds and calls ----
+    // The play's sound and call, as the table stood before it.
+    void AnnouncePlay(const PlayRecord& play);
+    void AnnouncePass(int seat);
+    // The seat's voice of the call, now or as a one-shot timed action.
+    void PlayVoice(int seat, const char* call, bool dialect, bool later);
+    void ShowPassLabel(int seat) override;
+    // The bomb animation (A for composites to one-suit bombs, B above) over a card.
+    void PlayBombAnimation(bool big, VamuCardSprite* card);
+    // The animation over the middle card of a play, by its type.
+    void PlayBombFor(const CardCombo& play, VamuCardSprite* middle);
+    // A play's finishing place: the hands laid out again, the badge and the call.
+    void AnnounceFinish(int seat, int place);
+    void OnVoiceCall(int seat, int index);
+    void OnQuickCall(int seat, int index);
+    void OnTableChat(const uint8_t* record, size_t length);
+    void OnShareInfo(const uint8_t* record, size_t length);
+    int RandomBelow(int n) { return tableCalls.RandomBelow(n); }
+    // The bomb animations' end; true when the message was one of them.
+    bool OnCallMessage(EngineMessage& message);
+
+    TableCalls tableCalls{*this};
 
     // ---- plates ----
     void PlaceSeatMarker(int seat, int count) override;
