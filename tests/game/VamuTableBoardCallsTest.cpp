@@ -20,17 +20,7 @@ class VamuTableBoardCallsTest : public BoardHarness {
 protected:
     VamuTableBoardCallsTest()
     {
-        app.SoundEffect = 1;
-        AddBoard();
-        SeatPlates();
-        LayOutDeal(SeededDeal(4));
-    }
-    size_t Plays() const
-    {
-        size_t n = 0;
-        for (const std::string& call : audio->Calls())
-            n += call.rfind("Play ", 0) == 0;
-        return n;
+        AddSoundingBoardWithDeal(4);
     }
 };
 
@@ -38,7 +28,7 @@ TEST_F(VamuTableBoardCallsTest, VoiceAndQuickCallsSpeakAndShowTheirBubble)
 {
     audio->ClearCalls();
     board->OnVoiceCall(1, 0);
-    EXPECT_EQ(Plays(), 1u);
+    EXPECT_EQ(SoundsStarted(), 1u);
     EXPECT_TRUE(board->PlateOfSeat(1)->bubble->IsShown());
     board->OnQuickCall(2, 8);
     EXPECT_TRUE(board->PlateOfSeat(2)->bubble->IsShown());
@@ -48,7 +38,7 @@ TEST_F(VamuTableBoardCallsTest, VoiceAndQuickCallsSpeakAndShowTheirBubble)
         board->OnVoiceCall(seat, index);
     for (auto [seat, index] : {std::pair{3, 0}, {3, 10}, {7, 1}})
         board->OnQuickCall(seat, index);
-    EXPECT_EQ(Plays(), 0u);
+    EXPECT_EQ(SoundsStarted(), 0u);
     EXPECT_FALSE(board->PlateOfSeat(3)->bubble->IsShown());
 }
 
@@ -65,15 +55,15 @@ TEST_F(VamuTableBoardCallsTest, PlaysAndPassesFollowTheSettings)
     vamu->FangYan = 0;
     audio->ClearCalls();
     board->AnnouncePlay(pair);
-    EXPECT_EQ(Plays(), 1u);  // the play's sound only
+    EXPECT_EQ(SoundsStarted(), 1u);  // the play's sound only
     vamu->FangYan = 1;
     audio->ClearCalls();
     board->AnnouncePlay(pair);
-    EXPECT_EQ(Plays(), 2u);  // and its call
+    EXPECT_EQ(SoundsStarted(), 2u);  // and its call
     vamu->RejectPassSound = 1;
     audio->ClearCalls();
     board->AnnouncePass(1);
-    EXPECT_EQ(Plays(), 1u);  // the call without the pass sound
+    EXPECT_EQ(SoundsStarted(), 1u);  // the call without the pass sound
     board->ShowPassLabel(1);
     EXPECT_TRUE(board->PlateOfSeat(1)->label->IsShown());
 }

@@ -18,17 +18,7 @@ class VamuTableBoardPlatesTest : public BoardHarness {
 protected:
     VamuTableBoardPlatesTest()
     {
-        app.SoundEffect = 1;
-        AddBoard();
-        SeatPlates();
-        LayOutDeal(SeededDeal(3));
-    }
-    size_t Plays() const
-    {
-        size_t n = 0;
-        for (const std::string& call : audio->Calls())
-            n += call.rfind("Play ", 0) == 0;
-        return n;
+        AddSoundingBoardWithDeal(3);
     }
 };
 
@@ -84,17 +74,17 @@ TEST_F(VamuTableBoardPlatesTest, AStatusChangeRedrawsThePlateAndChimes)
     std::memcpy(record.data() + 4, &seat, 4);
     audio->ClearCalls();
     board->OnNotify211430(record.data(), record.size());
-    EXPECT_EQ(Plays(), 1u);
+    EXPECT_EQ(SoundsStarted(), 1u);
     // A seat outside the table, or a record too short to hold one, does nothing.
     for (int32_t bad : {9, -1, 4}) {
         std::memcpy(record.data() + 4, &bad, 4);
         audio->ClearCalls();
         board->OnNotify211430(record.data(), record.size());
-        EXPECT_EQ(Plays(), 0u) << bad;
+        EXPECT_EQ(SoundsStarted(), 0u) << bad;
     }
     board->OnNotify211430(record.data(), 6);
     board->OnNotify211430(nullptr, 0);
-    EXPECT_EQ(Plays(), 0u);
+    EXPECT_EQ(SoundsStarted(), 0u);
 }
 
 TEST_F(VamuTableBoardPlatesTest, RefreshingThePlatesClearsTheirLabels)

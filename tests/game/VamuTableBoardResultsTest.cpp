@@ -29,10 +29,7 @@ class VamuTableBoardResultsTest : public BoardHarness {
 protected:
     VamuTableBoardResultsTest()
     {
-        app.SoundEffect = 1;
-        AddBoard();
-        SeatPlates();
-        LayOutDeal(SeededDeal(5));
+        AddSoundingBoardWithDeal(5);
         state = board->GetTableState();
     }
     static PlayRecord Play(int seat, std::vector<int> ids)
@@ -49,13 +46,6 @@ protected:
     {
         for (int t = 0; t < milliseconds; t += 10)
             Frame(10);
-    }
-    size_t Plays() const
-    {
-        size_t n = 0;
-        for (const std::string& call : audio->Calls())
-            n += call.rfind("Play ", 0) == 0;
-        return n;
     }
     void Send(uint32_t code, uintptr_t param = 0)
     {
@@ -86,7 +76,7 @@ TEST_F(VamuTableBoardResultsTest, TrickPointsGoToTheWinnerWithTheirFlight)
     EXPECT_DOUBLE_EQ(board->pointsFlight->GetCanvas()->GetY(), target.y);
     Run(2000);
     // The winning sound at the award and again as the flight starts; the flight ends hidden.
-    EXPECT_EQ(Plays(), 2u);
+    EXPECT_EQ(SoundsStarted(), 2u);
     EXPECT_FALSE(board->pointsFlight->GetCanvas()->IsShown());
     // The point cards are laid out for seat 1.
     EXPECT_EQ(board->pointCards[0]->owner, 1);
@@ -99,7 +89,7 @@ TEST_F(VamuTableBoardResultsTest, ATrickWithoutPointsOnlyHidesTheDigits)
     board->pointsDigits->Show();
     audio->ClearCalls();
     board->AwardTrickPoints(2);
-    EXPECT_EQ(Plays(), 0u);
+    EXPECT_EQ(SoundsStarted(), 0u);
     EXPECT_EQ(board->pointsFlight, nullptr);
     EXPECT_EQ(state->GetDealStart().pointLogCount, 0);
     EXPECT_FALSE(board->pointsDigits->IsShown());

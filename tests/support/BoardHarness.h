@@ -278,6 +278,23 @@ protected:
             board->RelayoutSeatCards(seat);
     }
 
+    // How many sounds the audio backend started so far.
+    size_t SoundsStarted() const
+    {
+        size_t n = 0;
+        for (const std::string& call : audio->Calls())
+            n += call.rfind("Play ", 0) == 0;
+        return n;
+    }
+    // The board with sound effects on (the settings' default is off).
+    void AddSoundingBoardWithDeal(uint64_t seed)
+    {
+        app.SoundEffect = 1;
+        AddBoard();
+        SeatPlates();
+        LayOutDeal(SeededDeal(seed));
+    }
+
     // The engine run log's text (the log is written into the program folder).
     static std::string RunLog()
     {
