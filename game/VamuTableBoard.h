@@ -319,6 +319,9 @@ public:
     void PlaceSeatMarker(int seat, int count) override;
     void RefreshPlayerBoards() override;
     void OnNotify211430(const uint8_t* record, size_t length) override;
+    // The plates of the leading side get their side mark.
+    void MarkLeadSide();
+    void SetSideMarkOfSeat(int seat, int flag);
 
 private:
     // A number text on the board from a digit image, at a depth; null when it cannot

@@ -1,5 +1,5 @@
 // The board's operations on the player plates: the rest-card counters beside the hands,
-// a player's new status and the labels cleared with the seats.
+// the leading side's marks, a player's new status and the labels cleared with the seats.
 
 #include "engine/objects/PictureObject.h"
 #include "engine/widgets/NumberText.h"
@@ -45,6 +45,22 @@ void VamuTableBoard::PlaceSeatMarker(int seat, int count)
         x = cx;
     }
     plate->PlaceRestCount(static_cast<int>(x), static_cast<int>(y));
+}
+
+void VamuTableBoard::MarkLeadSide()
+{
+    CVamuTableState* state = GetTableState();
+    const int lead = state != nullptr ? state->GetLeadSeat() : -1;
+    if (lead < 0 || lead >= 4)
+        return;
+    for (int seat = 0; seat < 4 && seat < seatCount; ++seat)
+        SetSideMarkOfSeat(seat, seat == lead || seat == (lead + 2) % 4 ? 1 : 0);
+}
+
+void VamuTableBoard::SetSideMarkOfSeat(int seat, int flag)
+{
+    if (VamuPlayerBoard* plate = PlateOfSeat(seat))
+        plate->SetSideMark(flag);
 }
 
 void VamuTableBoard::OnNotify211430(const uint8_t* record, size_t length)
