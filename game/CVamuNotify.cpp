@@ -5,6 +5,7 @@
 #include "framework/app/NoticeText.h"
 #include "framework/util/BoundedBytes.h"
 #include "game/GamePayload.h"
+#include "game/VamuTableBoard.h"
 #include "rules/TableRecords.h"
 
 #include <algorithm>
@@ -42,6 +43,17 @@ void CVamuNotify::OnTablePlayersExtra(const uint8_t* data, size_t length)
     HandleDealStart(head.Data(), head.Size());
 }
 
+namespace {
+
+// The table board, while the frame holds one.
+VamuTableBoard* Board()
+{
+    CGameAppBase* app = GetApp();
+    return app != nullptr ? dynamic_cast<VamuTableBoard*>(app->GetMainGame()) : nullptr;
+}
+
+}  // namespace
+
 void CVamuNotify::HandleDealStart(const uint8_t* data, size_t length)
 {
     CGameAppBase* app = GetApp();
@@ -50,6 +62,8 @@ void CVamuNotify::HandleDealStart(const uint8_t* data, size_t length)
     app->SetPlaying();
     if (CTableStateSink* state = app->GetTableState())
         state->StoreDealStart(data, length);
+    if (VamuTableBoard* board = Board())
+        board->OnDealStart(data, length);
 }
 
 void CVamuNotify::HandleDealResult(const uint8_t* data, size_t length)
@@ -61,6 +75,8 @@ void CVamuNotify::HandleDealResult(const uint8_t* data, size_t length)
     if (CTableStateSink* state = app->GetTableState())
         state->StoreDealResult(data, length);
     app->OnGameResult(data, length);
+    if (VamuTableBoard* board = Board())
+        board->OnDealEnd(data, length);
 }
 
 void CVamuNotify::HandleTableSnapshot(const uint8_t* data, size_t length)
@@ -68,9 +84,65 @@ void CVamuNotify::HandleTableSnapshot(const uint8_t* data, size_t length)
     CGameAppBase* app = GetApp();
     if (!app)
         return;
+    VamuTableBoard* board = Board();
+    if (board != nullptr)
+        board->ResetTable();
     // What arrived, at most the record's size; the rest of the record zero.
     std::span<uint8_t> record = app->GetTableRecord();
     BoundedBytes(data, length).Copy(0, record.data(), record.size());
+    if (board != nullptr)
+        board->OnEnterLookOnOk();
+}
+
+void CVamuNotify::HandlePlayerReady(const uint8_t* data, size_t length)
+{
+    CCardGameNotify::HandlePlayerReady(data, length);
+    if (VamuTableBoard* board = Board())
+        board->OnPlayerStarted(data, length);
+}
+
+void CVamuNotify::HandleThrowPhase(const uint8_t* data, size_t length)
+{
+    CCardGameNotify::HandleThrowPhase(data, length);
+    if (VamuTableBoard* board = Board())
+        board->OnPlayPhase(data, length);
+}
+
+void CVamuNotify::HandleTurn(const uint8_t* data, size_t length)
+{
+    if (VamuTableBoard* board = Board())
+        board->OnTurnChanged(data, length);
+}
+
+void CVamuNotify::HandlePlay(const uint8_t* data, size_t length)
+{
+    if (VamuTableBoard* board = Board())
+        board->OnPlay(data, length);
+}
+
+void CVamuNotify::HandlePass(const uint8_t* data, size_t length)
+{
+    if (VamuTableBoard* board = Board())
+        board->OnPass(data, length);
+}
+
+void CVamuNotify::HandleCardViewAsk(const uint8_t* data, size_t length)
+{
+    // The board refuses when the player's setting rejects such requests.
+    if (VamuTableBoard* board = Board())
+        board->OnCardViewRequest(data, length);
+}
+
+void CVamuNotify::HandleCardViewAnswer(const uint8_t* data, size_t length)
+{
+    if (VamuTableBoard* board = Board())
+        board->OnCardViewAnswer(data, length);
+}
+
+void CVamuNotify::HandleShowCards(const uint8_t* data, size_t length)
+{
+    if (VamuTableBoard* board = Board())
+        board->OnShowCards(data, length);
 }
 
 namespace {

@@ -18,6 +18,16 @@ public:
     // deducted); the label is escaped for the markup, a seat outside 0..7 names nobody.
     void OnLeaveTable(const uint8_t* data, size_t length) override;
 
+    // The card table's ids: the table state's part, then the table board's.
+    void HandlePlayerReady(const uint8_t* data, size_t length) override;
+    void HandleThrowPhase(const uint8_t* data, size_t length) override;
+    void HandleTurn(const uint8_t* data, size_t length) override;
+    void HandlePlay(const uint8_t* data, size_t length) override;
+    void HandlePass(const uint8_t* data, size_t length) override;
+    void HandleCardViewAsk(const uint8_t* data, size_t length) override;
+    void HandleCardViewAnswer(const uint8_t* data, size_t length) override;
+    void HandleShowCards(const uint8_t* data, size_t length) override;
+
     // ---- the game's handlers, in slot order ----
     // Playing; the deal start (what arrived, zero-filled to its 532 bytes) into the table state.
     virtual void HandleDealStart(const uint8_t* data, size_t length);

@@ -4,6 +4,7 @@
 #include "game/GamePayload.h"
 #include "tests/game/PayloadLengths.h"
 #include "tests/game/VamuAppFixture.h"
+#include "tests/support/BoardHarness.h"
 #include "tests/support/RecordingFrameObject.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,63 @@ TEST_F(VamuNotifyTest, LeavingNoticeNamesTheSeatEscaped)
     EXPECT_EQ(frame.boxes[0].icon, "zqf抱歉");
     EXPECT_EQ(frame.boxes[1].text, " 已经离开，游戏结束。");  // seat 9 names nobody
     EXPECT_EQ(app.IsMainWindowInTable(), 0);
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// The card table's notifications reach the table board through the frame's "MainGame".
+class VamuNotifyBoardTest : public testing_support::BoardHarness {
+protected:
+    void SetUp() override { AddBoard(); }
+    void Notify(int32_t id, const std::vector<int32_t>& words)
+    {
+        std::vector<uint8_t> bytes(words.size() * 4);
+        std::memcpy(bytes.data(), words.data(), bytes.size());
+        app.Notify().Dispatch(id, bytes.data(), bytes.size());
+    }
+};
+
+TEST_F(VamuNotifyBoardTest, TableNotificationsDriveTheBoard)
+{
+    LayOutDeal(SeededDeal(5));
+    app.TableState().SetTableStatus(kStatusPlaying);
+    app.TableState().SetTurnSeat(3);
+    // 221165: the turn goes to the seat after the record's seat.
+    Notify(221165, {0, 2});
+    EXPECT_EQ(app.TableState().GetTurnSeat(), 1);
+    Notify(221165, {0, 9});
+    EXPECT_EQ(app.TableState().GetTurnSeat(), 1);
+    // 229580: the seat's cards are shown.
+    Notify(229580, {0, 1, 2, 30, 31});
+    int shown = 0;
+    for (VamuCardSprite* card : board->cards)
+        shown += card != nullptr && card->owner == 1 && card->state == CARD_IN_HAND && card->faceUp ? 1 : 0;
+    EXPECT_EQ(shown, 2);
+    // 221170: the play becomes the last play and the turn moves on.
+    std::vector<int32_t> play(80, -1);
+    for (int i = 0; i < 16; ++i)
+        play[static_cast<size_t>(i)] = 0;
+    play[3] = 1;        // seat
+    play[5] = 0;        // next seat
+    play[7] = 20;       // seconds
+    play[12] = 0x1;     // single
+    play[13] = 0x1;
+    play[14] = 5;
+    play[15] = 1;
+    play[16] = 31;
+    Notify(221170, play);
+    EXPECT_EQ(app.TableState().GetSnapshot()->lastPlaySeat, 1);
+    EXPECT_EQ(app.TableState().GetTurnSeat(), 0);
+    EXPECT_EQ(board->FindCardById(31)->state, CARD_IN_TRICK);
+    // 223100: a pass that closes the trick.
+    Notify(223100, {0, 0, 0, 0, 3, 1, 1, 0, 20});
+    EXPECT_EQ(app.TableState().GetSnapshot()->lastPlaySeat, -1);
+    EXPECT_EQ(app.TableState().GetTurnSeat(), 3);
+    EXPECT_EQ(board->FindCardById(31)->state, CARD_PLAYED);
 }
 
 }  // namespace
