@@ -1,7 +1,9 @@
 // The chat's markup and its emote index from outside bytes: the reading of every tag,
-// link and emote code into a recording sink, and the index split into entries.
+// link and emote code into a recording sink, a peer's text that must make no link once
+// neutralised, and the index split into entries.
 #include "framework/frame/ChatBox.h"
 #include "framework/frame/ChatMarkup.h"
+#include "framework/frame/ChatPeerText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,11 +44,13 @@ public:
     void AppendLink(const std::string& target, const std::string& shown, const std::string& preview) override
     {
         characters += target.size() + shown.size() + preview.size();
+        ++links;
     }
 
     ChatStyle style;
     ChatStyle saved;
     size_t characters = 0;
+    int links = 0;
 };
 
 }  // namespace
@@ -57,6 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RecordingSink sink;
     // The text ends at its first NUL, as the view receives it.
     ReadChatMarkup(bytes.c_str(), sink);
+    // A peer's text, neutralised, makes no link however it is read.
+    RecordingSink peer;
+    const std::string safe = NeutralisePeerText(std::string_view(bytes.c_str()));
+    ReadChatMarkup(safe.c_str(), peer);
+    if (peer.links != 0)
+        __builtin_trap();
     // The index is read within its length, NULs and all.
     const std::vector<EmoteEntry> entries = ReadEmoteIndex(bytes);
     size_t total = 0;
