@@ -5,6 +5,7 @@
 #include "engine/widgets/NumberText.h"
 #include "framework/util/BoundedBytes.h"
 #include "game/CVamuApp.h"
+#include "game/PlayCalls.h"
 #include "game/VamuCardSprite.h"
 #include "game/VamuPlayerBoard.h"
 #include "rules/CVamuRules.h"
@@ -134,29 +135,46 @@ void VamuTableBoard::OnPlay(const uint8_t* data, size_t length)
 {
     CVamuTableState* state = GetTableState();
     PlayRecord play{};
-    if (state == nullptr || !ReadPlayRequest(data, length, play) || play.seat < 0 || play.seat >= kSeats)
+    if (state == nullptr || !ReadPlayRequest(data, length, play))
         return;
+    // A play of a seat outside the table places nothing; its turn still applies.
+    if (play.seat < 0 || play.seat >= kSeats) {
+        SetTurn(play.nextSeat, play.nextSeconds);
+        OnTurn();
+        return;
+    }
+    if (compositeChoice != nullptr)
+        compositeChoice->Hide();
+    AnnouncePlay(play);
     TableSnapshot* snapshot = state->GetSnapshot();
     snapshot->lastPlaySeat = play.seat;
     snapshot->lastPlay = play.play;
     HidePlayButtons();
+    if (CollectTrickPoints(play) > 0)
+        ShowTrickPoints();
     const int count = std::clamp<int>(play.play.count, 0, kComboMaxCards);
+    // A composite's first cards stand one place further left, leaving a gap.
+    int shift = CompositeShift(play.play.type, play.play.value);
     for (int i = 0; i < count; ++i) {
         const int id = play.play.cards[i];
-        VamuCardSprite* card = FindHandCard(play.seat, id);
+        VamuCardSprite* card = IsValidCardId(id) ? FindHandCard(play.seat, id) : nullptr;
         if (card == nullptr)
             continue;
-        card->cardId = IsValidCardId(id) ? id : -1;
+        card->cardId = id;
         card->state = CARD_IN_TRICK;
         card->faceUp = 1;
         card->selected = 0;
         card->position = i;
+        if (shift > 0) {
+            card->position = i - 1;
+            --shift;
+        }
         card->groupCount = count;
         card->Update();
+        if (i == count / 2)
+            PlayBombFor(play.play, card);
     }
-    if (play.finishPosition == 1 || play.finishPosition == 2)
-        for (int seat = 0; seat < seatCount; ++seat)
-            RelayoutSeatCards(seat);
+    AnnounceFinish(play.seat, play.finishPosition);
     RelayoutSeatCards(play.seat);
     if (play.seat == OwnSeat())
         ArrangeHand(sortType);
@@ -169,14 +187,20 @@ void VamuTableBoard::OnPass(const uint8_t* data, size_t length)
 {
     CVamuTableState* state = GetTableState();
     PassRecord pass{};
-    if (state == nullptr || !ReadPassRequest(data, length, pass) || pass.seat < 0 || pass.seat >= kSeats)
+    if (state == nullptr || !ReadPassRequest(data, length, pass))
         return;
-    if (VamuPlayerBoard* plate = PlateOfSeat(pass.seat))
-        plate->ShowLabel("不出");
+    const bool seated = pass.seat >= 0 && pass.seat < kSeats;
+    if (compositeChoice != nullptr)
+        compositeChoice->Hide();
+    if (seated)
+        AnnouncePass(pass.seat);
     HidePlayButtons();
+    if (seated)
+        ShowPassLabel(pass.seat);
     if (pass.newTrick != 0) {
         state->GetSnapshot()->lastPlaySeat = -1;
         ClearTrick(-1);
+        AwardTrickPoints(pass.trickWinner);
     }
     SetTurn(pass.nextSeat, pass.nextSeconds);
     OnTurn();

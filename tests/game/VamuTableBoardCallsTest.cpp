@@ -107,3 +107,76 @@ TEST_F(VamuTableBoardCallsTest, ShareInfoKeepsTheLastRecordWithinItsSize)
 }
 
 }  // namespace
+
+namespace {
+
+class VamuTableBoardPlayDisplayTest : public BoardHarness {
+protected:
+    VamuTableBoardPlayDisplayTest()
+    {
+        AddSoundingBoardWithDeal(4);
+        hand = SeededDeal(4).hands[0];
+    }
+    static std::vector<uint8_t> PlayBytes(int seat, int32_t type, int32_t value, const std::vector<int>& ids,
+                                          int nextSeat = 3)
+    {
+        PlayRecord r{};
+        r.seat = seat;
+        r.nextSeat = nextSeat;
+        r.nextSeconds = 20;
+        ClearCombo(r.play);
+        r.play.type = type;
+        r.play.value = value;
+        r.play.count = static_cast<int32_t>(ids.size());
+        std::copy(ids.begin(), ids.end(), r.play.cards);
+        std::vector<uint8_t> bytes(sizeof r);
+        std::memcpy(bytes.data(), &r, sizeof r);
+        return bytes;
+    }
+    std::vector<int> hand;
+};
+
+TEST_F(VamuTableBoardPlayDisplayTest, ACompositeLeavesAGapAndABombAnimationStandsOnItsMiddleCard)
+{
+    const std::vector<int> ids(hand.begin(), hand.begin() + 5);
+    const std::vector<uint8_t> bytes = PlayBytes(0, 0x10, 305, ids);
+    board->OnPlay(bytes.data(), bytes.size());
+    const int expected[5] = {-1, 0, 1, 3, 4};
+    for (size_t i = 0; i < ids.size(); ++i) {
+        VamuCardSprite* card = board->FindCardById(ids[i]);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->state, CARD_IN_TRICK);
+        EXPECT_EQ(card->position, expected[i]) << i;
+    }
+    EXPECT_TRUE(board->bombAnimationA->IsShown());
+    EXPECT_EQ(board->GetTableState()->GetSnapshot()->lastPlaySeat, 0);
+}
+
+TEST_F(VamuTableBoardPlayDisplayTest, APassEndingTheTrickClearsTheLabelsAndAwardsThePoints)
+{
+    board->GetTableState()->GetSnapshot()->trickPoints = 10;
+    board->GetTableState()->GetSnapshot()->trickPointCardCount = 0;
+    PassRecord pass{};
+    pass.seat = 1;
+    pass.nextSeat = 0;
+    pass.newTrick = 1;
+    pass.trickWinner = 2;
+    std::vector<uint8_t> bytes(sizeof pass);
+    std::memcpy(bytes.data(), &pass, sizeof pass);
+    board->OnPass(bytes.data(), bytes.size());
+    EXPECT_FALSE(board->PlateOfSeat(1)->label->IsShown());
+    EXPECT_EQ(board->GetTableState()->GetSnapshot()->seats[2].pointsWon, 10);
+    EXPECT_EQ(board->GetTableState()->GetSnapshot()->lastPlaySeat, -1);
+}
+
+TEST_F(VamuTableBoardPlayDisplayTest, APlayOfASeatOutsideTheTablePlacesNothingButKeepsTheTurn)
+{
+    const std::vector<int> ids(hand.begin(), hand.begin() + 2);
+    const std::vector<uint8_t> bytes = PlayBytes(7, 0x2, 0, ids, 2);
+    board->OnPlay(bytes.data(), bytes.size());
+    for (int id : ids)
+        EXPECT_EQ(board->FindCardById(id)->state, CARD_IN_HAND);
+    EXPECT_EQ(board->GetTableState()->GetTurnSeat(), 2);
+}
+
+}  // namespace
