@@ -4,6 +4,7 @@
 #include "engine/objects/PictureObject.h"
 #include "engine/widgets/NumberText.h"
 #include "framework/app/CGameAppBase.h"
+#include "framework/frame/GameFrameBase.h"
 #include "framework/frame/MatchListBlock.h"
 #include "framework/frame/MatchListView.h"
 #include "framework/frame/OperateBar.h"
@@ -248,6 +249,23 @@ void MatchListBar::DrawTitle()
         title_->DrawTextCentred(width / 2, 15, name.c_str());
     }
     title_->Invalidate();
+}
+
+void MatchListBar::DrawAvatar()
+{
+    if (avatar_ == nullptr)
+        return;
+    avatar_->Clear();
+    CGameAppBase* app = GetApp();
+    const int seat = app != nullptr ? app->GetSeat() : -1;
+    const std::string name = seat >= 0 ? GetCharacterImageName(app->GetSeatRecord(seat).status, 2) : std::string();
+    if (!name.empty()) {
+        ImageFrameInfo image{};
+        GetImage(&image, name.c_str(), 0);
+        if (image.record != nullptr)
+            avatar_->DrawImage(image, 0, 0, kAvatarSize, kAvatarSize, 0, 1.0);
+    }
+    avatar_->Invalidate();
 }
 
 void MatchListBar::RunClock()

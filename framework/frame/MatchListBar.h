@@ -54,6 +54,8 @@ public:
     virtual void PlaceRankDigits();
     virtual void SetStanding(const MatchStanding& standing) { standing_ = standing; }
     virtual void DrawTitle();
+    // The own seat's character picture, 48 x 48; an empty canvas without one.
+    virtual void DrawAvatar();
     // Restarts the count from 0; a running clock is cancelled first.
     virtual void StartMatchClock();
     virtual void StopMatchClock();

@@ -3,6 +3,7 @@
 #include "engine/objects/CanvasObject.h"
 #include "engine/objects/PictureObject.h"
 #include "engine/widgets/NumberText.h"
+#include "framework/frame/GameFrameBase.h"
 #include "framework/frame/MatchListBlock.h"
 #include "framework/frame/MatchListView.h"
 #include "tests/support/HeadlessEngine.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,6 +150,42 @@ TEST_F(MatchListBarTest, ViewAndAvatarTakeTheirPlaces)
     EXPECT_DOUBLE_EQ(bar->GetView()->GetHeight(), 168);
     EXPECT_DOUBLE_EQ(bar->GetView()->GetX(), bar->GetX());
     EXPECT_DOUBLE_EQ(bar->GetView()->GetY(), bar->GetBottom() - 90);
+}
+
+// A frame object that names one 48 x 48 picture per character.
+struct CharacterFrame : GameFrameBase {
+    std::string GetCharacterImageName(int characterId, int sizeKind) override
+    {
+        asked.push_back({characterId, sizeKind});
+        return characterId == 12 ? "Figure12" : std::string();
+    }
+    std::vector<std::pair<int, int>> asked;
+};
+
+TEST_F(MatchListBarTest, AvatarShowsTheOwnSeatsCharacterOrNothing)
+{
+    MatchListBar* bar = NewBar();
+    RegisterImage("Figure12", 48, 48, {0x336633});
+    Image("Figure12");
+    CharacterFrame frame;
+    app.SetFrameObject(&frame);
+    app.seat_ = 2;
+    app.seatPlayers_[2].status = 12;
+    bar->DrawAvatar();
+    ASSERT_EQ(frame.asked.size(), 1u);
+    EXPECT_EQ(frame.asked[0], std::make_pair(12, 2));
+    EXPECT_EQ(bar->GetAvatar()->GetPixel(0, 0) & 0xFFFFFF, 0x336633u);
+    EXPECT_EQ(bar->GetAvatar()->GetPixel(47, 47) & 0xFFFFFF, 0x336633u);
+
+    // A character without a picture, then no seat at all: the canvas is cleared.
+    app.seatPlayers_[2].status = 13;
+    bar->DrawAvatar();
+    EXPECT_EQ(bar->GetAvatar()->GetPixel(24, 24), bar->GetAvatar()->GetPixel(0, 0));
+    EXPECT_NE(bar->GetAvatar()->GetPixel(24, 24) & 0xFFFFFF, 0x336633u);
+    app.seat_ = -1;
+    bar->DrawAvatar();
+    EXPECT_EQ(frame.asked.size(), 2u);
+    app.SetFrameObject(nullptr);
 }
 
 TEST_F(MatchListBarTest, DigitsFollowTheEntriesAndTheOwnState)
