@@ -1,6 +1,8 @@
 #pragma once
-// HTTP POST of one body to a plain http address, with time limits and a bounded answer.
+// HTTP POST of one body to a plain http address, and HTTP GET of one resource, with time
+// limits and a bounded answer.
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -16,6 +18,17 @@ struct HttpPostRequest {
     int connectTimeoutSeconds = 10;
     int timeoutSeconds = 30;            // the whole exchange
     size_t answerLimit = 64 * 1024;     // bytes of the answer kept
+};
+
+struct HttpGetRequest {
+    std::string host;  // name or address, no scheme, port or path
+    int port = 80;
+    std::string path;  // from the first '/', query included
+    int connectTimeoutSeconds = 10;
+    int timeoutSeconds = 15;       // the whole exchange
+    size_t answerLimit = 1u << 20;  // bytes of the answer kept
+    // Raised by another thread: the transfer ends soon after (Failed).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 enum class HttpOutcome {
@@ -38,6 +51,8 @@ public:
     // Refuses (NoConnection, nothing sent) a host or path with blanks, control characters
     // or anything that would change the address.
     virtual HttpAnswer Post(const HttpPostRequest& request) = 0;
+    // The same checks as Post; an answer above the limit is cut (cut set).
+    virtual HttpAnswer Get(const HttpGetRequest& request);
 };
 
 // A host name or IPv4 address as an address may carry it: letters, digits, '.' and '-'.

@@ -94,6 +94,13 @@ public:
     // A message posted to the window's queue (other than a copy-data record), in posting
     // order; its payload is freed after the call unless the handler takes it.
     virtual void OnPostedMessage(QueuedMessage& message) { (void)message; }
+    // The size a maximised window takes; false leaves it to the desktop.
+    virtual bool OnGetMaxSize(int32_t& width, int32_t& height)
+    {
+        (void)width;
+        (void)height;
+        return false;
+    }
 };
 
 // A window timer's callback: the host's window handle and the timer id.
@@ -162,6 +169,26 @@ public:
 
     // The part of the screen that windows may take (without the desktop's panels).
     virtual WindowRect GetUsableScreen() const = 0;
+
+    // ---- window controls (a host that cannot do one leaves it undone) ----
+    // The outer rectangle on the screen; empty without a window.
+    virtual WindowRect GetWindowRect() const { return {}; }
+    virtual void Minimize() {}
+    virtual void Restore() {}
+    // Brings the window to the front and gives it the keyboard.
+    virtual void Raise() {}
+    // Asks the desktop to draw the user's attention to the window once.
+    virtual void Flash() {}
+    // True while the window has the keyboard focus of the desktop.
+    virtual bool IsForeground() const { return true; }
+    // The pointer in client coordinates, also when it is outside the window; false
+    // when the host cannot tell.
+    virtual bool GetCursorClientPoint(int32_t& x, int32_t& y) const
+    {
+        (void)x;
+        (void)y;
+        return false;
+    }
     // The height of a window's caption bar on this desktop.
     virtual int32_t GetCaptionHeight() const = 0;
 

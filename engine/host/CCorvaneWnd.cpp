@@ -47,6 +47,11 @@ CCorvaneWnd* CCorvaneWnd::FromHandle(void* handle)
     return it == Windows().end() ? nullptr : it->second;
 }
 
+platform::Clock& CCorvaneWnd::GetClock() const
+{
+    return backends_.clock ? *backends_.clock : platform::SystemClock();
+}
+
 uint32_t CCorvaneWnd::PeekNextTimerId()
 {
     return g_nextTimerId;
@@ -71,6 +76,8 @@ int CCorvaneWnd::CreateWindowOfClass(uint32_t classStyle, const std::string& tit
     params.rectangle = rectangle;
     params.resizable = (style & ENGINE_WS_THICKFRAME) != 0;
     params.doubleClicks = (classStyle & ENGINE_CS_DBLCLKS) != 0;
+    if (!PreCreateWindow(params))
+        return 0;
     if (!(adopt ? host_.Adopt(params, *this) : host_.Create(params, *this)))
         return 0;
     Windows()[host_.GetHandle()] = this;

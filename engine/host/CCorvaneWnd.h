@@ -75,6 +75,14 @@ public:
     bool OnWindowEvent(const platform::WindowEvent& event) override;
 
 protected:
+    // Adjusts the window's creation parameters before it is made; false refuses it.
+    virtual bool PreCreateWindow(platform::WindowCreateParams& params)
+    {
+        (void)params;
+        return true;
+    }
+    // The clock of the engine's backends (the system's when none was given).
+    platform::Clock& GetClock() const;
     // Creates the host window with a window class of its own: ENGINE_CS_DBLCLKS asks for
     // double clicks. What CreateEngineWindow and its overrides call.
     int CreateWindowOfClass(uint32_t classStyle, const std::string& title, uint32_t style,

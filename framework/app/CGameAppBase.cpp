@@ -10,6 +10,7 @@
 #include "framework/app/HallSettings.h"
 #include "framework/app/ResourceSound.h"
 #include "framework/frame/GameFrameBase.h"
+#include "framework/frame/WaitBarWindow.h"
 #include "framework/util/GbkText.h"
 #include "framework/util/KvlLog.h"
 #include "framework/util/KvlPath.h"

@@ -32,6 +32,7 @@ class CGameClient;
 class CGameCommThread;
 struct EngineBackends;
 class CWaitBarDlg;
+class WaitBarWindow;
 class TextRenderer;
 class WaitBarOverlay;
 class CGameNotify;
@@ -187,6 +188,9 @@ public:
     // page workers and closes the log last. Answers the exit code.
     virtual int ExitInstance();
     bool StartCommThread();
+    // The start-up window (the wait bar itself) before the first wait, when a window
+    // host is set and holds no window yet.
+    void CreateStartWindow();
     // Ends the communication thread's loop and joins it (it only waits on its queue).
     void StopCommThread();
     bool ConnectGameServer();
@@ -202,7 +206,7 @@ public:
     // The pauses of the failure paths, on the GUI thread (GUI-wait hook between slices).
     virtual void Pause(int milliseconds);
     // The 60-second statistics timer of the main window (the frame window's own).
-    virtual void StartNetStatsTimer() {}
+    virtual void StartNetStatsTimer();
     // The socket layer's start (a seam for tests).
     virtual bool InitSockets();
     // mainWindow: the main window's id, which is also its GUI queue's id. Network
@@ -364,6 +368,10 @@ public:
     // A seat's record for the updates (seats wrap into 0..7).
     PlayerRecord& GetSeatPlayer(int seat) { return seatPlayers_[seat & 7]; }
     void SetTablePlayerCount(int count) { tableRecord_.playerCount = count; }
+    // A looker-on who joined: into the first free entry of the 64, with the table's
+    // count raised; null (nothing changed) when every entry is taken.
+    PlayerRecord* AddLookerOn(const PlayerRecord& record);
+    void SetDisconnectedWhilePlaying(int on) { disconnectedWhilePlaying_ = on ? 1 : 0; }
     // Posts to the hall window; false without a hall link.
     bool PostToHallWindow(uint32_t message, int32_t wParam, int32_t lParam);
 
@@ -488,6 +496,8 @@ private:
     // The wait bar drawn over the main window; the host calls it while it is installed.
     std::unique_ptr<TextRenderer> waitBarText_;
     std::unique_ptr<WaitBarOverlay> waitBarOverlay_;
+    // The program's one window while the start-up waits, before the main window takes it.
+    std::unique_ptr<WaitBarWindow> startWindow_;
     CWaitBarDlg* waitBar_ = nullptr;
     std::unique_ptr<CGameCommThread> commThread_;
     platform::WindowHost* windowHost_ = nullptr;

@@ -39,6 +39,18 @@ PlayerRecord* CGameAppBase::FindPlayer(int userId)
     return nullptr;
 }
 
+PlayerRecord* CGameAppBase::AddLookerOn(const PlayerRecord& record)
+{
+    for (PlayerRecord& entry : lookerOns_) {
+        if (entry.userId != 0)
+            continue;
+        entry = record;
+        ++tableRecord_.lookerOnCount;
+        return &entry;
+    }
+    return nullptr;
+}
+
 MatchPlayerRecord* CGameAppBase::FindMatchPlayer(int userId)
 {
     if (userId == 0)

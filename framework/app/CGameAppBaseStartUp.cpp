@@ -5,7 +5,9 @@
 #include "framework/app/CGameClient.h"
 #include "framework/app/CGameCommThread.h"
 #include "framework/app/CommThreadMessages.h"
+#include "framework/frame/CGameFrameWnd.h"
 #include "framework/frame/CWaitBarDlg.h"
+#include "framework/frame/WaitBarWindow.h"
 #include "framework/frame/WaitBarOverlay.h"
 #include "engine/text/TextRenderer.h"
 #include "framework/frame/GameFrameBase.h"
@@ -46,6 +48,7 @@ bool CGameAppBase::InitInstance()
         platform::ShowMessageBox(gameName_, "通讯线程创建失败。", platform::MessageBoxIcon::Error);
         return false;
     }
+    CreateStartWindow();
     return ConnectGameServer();
 }
 
@@ -206,11 +209,31 @@ void CGameAppBase::SetEngineBackends(const EngineBackends& backends)
     backends_ = std::make_unique<EngineBackends>(backends);
 }
 
+void CGameAppBase::CreateStartWindow()
+{
+    if (!windowHost_ || windowHost_->IsCreated() || !waitBar_ || startWindow_)
+        return;
+    if (!waitBarText_)
+        waitBarText_ = std::make_unique<TextRenderer>();
+    auto window = std::make_unique<WaitBarWindow>(*waitBar_, *waitBarText_, *windowHost_);
+    if (window->Create(title_.empty() ? gameName_ : title_))
+        startWindow_ = std::move(window);
+}
+
+void CGameAppBase::StartNetStatsTimer()
+{
+    if (auto* window = dynamic_cast<CGameFrameWnd*>(mainWnd_.get()))
+        window->StartNetStatsTimer();
+}
+
 bool CGameAppBase::CreateMainWindow()
 {
     if (!windowHost_ || mainWnd_)
         return false;
-    auto window = std::make_unique<CCorvaneWnd>(*windowHost_, backends_ ? *backends_ : EngineBackends{});
+    // The start-up window becomes the main window.
+    if (startWindow_)
+        startWindow_->HandOver();
+    auto window = std::make_unique<CGameFrameWnd>(*windowHost_, backends_ ? *backends_ : EngineBackends{});
     // The whole screen's width, its height less two caption bars.
     const platform::WindowRect screen = windowHost_->GetUsableScreen();
     const platform::WindowRect rectangle{0, 0, screen.right - screen.left,
@@ -226,7 +249,8 @@ bool CGameAppBase::CreateMainWindow()
     }
     mainWnd_ = std::move(window);
     if (waitBar_ && !waitBarOverlay_) {
-        waitBarText_ = std::make_unique<TextRenderer>();
+        if (!waitBarText_)
+            waitBarText_ = std::make_unique<TextRenderer>();
         waitBarOverlay_ = std::make_unique<WaitBarOverlay>(*waitBar_, *waitBarText_);
         windowHost_->SetOverlaySource([overlay = waitBarOverlay_.get()](platform::Presenter& presenter, int32_t width,
                                                                          int32_t height) {

@@ -1,6 +1,8 @@
 #include "framework/frame/GameFrameBase.h"
 
 #include "framework/app/CGameAppBase.h"
+#include "framework/frame/CGameFrameWnd.h"
+#include "platform/ThreadQueue.h"
 
 void GameFrameBase::ShowMessageBox(const std::string&, const EngineMessage&, const EngineMessage&, int, uint32_t,
                                    const std::string&)
@@ -32,4 +34,12 @@ void GameFrameBase::OnReplayTableRebuilt()
         EngineMessage message(GetId(), EV_REPLAY_TABLE_REBUILT, 0, 0);
         board->OnMessage(message);
     }
+}
+
+void GameFrameBase::Quit()
+{
+    CGameAppBase* app = GetApp();
+    auto* window = app ? dynamic_cast<CGameFrameWnd*>(app->GetMainWnd()) : nullptr;
+    if (window && window->LeaveTable())
+        platform::PostToQueue(app->GetMainWindow(), MSG_CLOSE_WINDOW, 0, 0);
 }

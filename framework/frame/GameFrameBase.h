@@ -80,11 +80,39 @@ public:
     // 2: 48 x 48, others: 135 x 270); "" when there is none.
     virtual std::string GetCharacterImageName(int characterId, int sizeKind);
 
+    // ---- what the frame window calls ----
+    // The start data was taken: the start hooks of the board and the system bars, then
+    // the room is entered.
+    virtual void OnGameStart() {}
+    // Has the advert bar open its page.
+    virtual void OpenAdvertPage() {}
+    // A looker-on joined; the application's entry of the record.
+    virtual void OnLookerOnAdded(PlayerRecord&) {}
+    // Draws the detail card for the record (the card stays where it is).
+    virtual void ShowGameDetailCard(const PlayerRecord&) {}
+    // Places the detail card of the user beside the client point.
+    virtual void PlacePlayerDetailAt(int32_t, int32_t, int32_t) {}
+    // The match's quit board; its OK leaves.
+    virtual void ShowSureQuitBoard() {}
+    // The forced-exit request dialog.
+    virtual void OfferForcedExit() {}
+    // Leaves for good (the leave request, the hall's report, the end of the
+    // communication thread), then closes the main window; a refusal shows its text.
+    virtual void Quit();
+    // The window's size when it is not fitted to the work area.
+    virtual int GetNormalWidth() { return normalWidth_; }
+    virtual int GetNormalHeight() { return normalHeight_; }
+    // Whether the window covers the work area.
+    virtual bool IsFitted() { return fitted_; }
+
     // The user whose detail card is shown; -1 when none.
     int GetDetailCardUserId() const { return detailCardUserId_; }
 
 protected:
     int detailCardUserId_ = -1;
+    int normalWidth_ = 0;
+    int normalHeight_ = 0;
+    bool fitted_ = true;
 };
 
 // The root frame object's character picture name; "" without a frame object.

@@ -85,6 +85,24 @@ void ScriptedWindowHost::SetWindowRect(const WindowRect& to)
     Send(size);
 }
 
+void ScriptedWindowHost::Minimize()
+{
+    if (handler_ == nullptr || minimized)
+        return;
+    minimized = true;
+    WindowEvent size;
+    size.kind = WindowEventKind::Size;
+    Send(size);
+}
+
+void ScriptedWindowHost::Restore()
+{
+    if (handler_ == nullptr || !minimized)
+        return;
+    minimized = false;
+    SetWindowRect(rectangle);
+}
+
 void ScriptedWindowHost::Destroy()
 {
     if (handler_ == nullptr)

@@ -70,6 +70,25 @@ public:
     }
     WindowRect GetUsableScreen() const override { return usableScreen; }
     int32_t GetCaptionHeight() const override { return captionHeight; }
+    WindowRect GetWindowRect() const override { return handler_ ? rectangle : WindowRect{}; }
+    // Minimising sends a 0 x 0 size; restoring sends the rectangle's size again.
+    void Minimize() override;
+    void Restore() override;
+    void Raise() override
+    {
+        ++raiseCalls;
+        foreground = true;
+    }
+    void Flash() override { ++flashCalls; }
+    bool IsForeground() const override { return foreground; }
+    bool GetCursorClientPoint(int32_t& x, int32_t& y) const override
+    {
+        x = cursorX - clientOriginX;
+        y = cursorY - clientOriginY;
+        return true;
+    }
+    // What the handler answers for a maximised window (false: nothing).
+    bool AskMaxSize(int32_t& width, int32_t& height) { return handler_ && handler_->OnGetMaxSize(width, height); }
     uint32_t GetQueueId() const override { return queue_ ? queue_->Id() : 0; }
     // Delivers a close request held during a wait (destroying the window when the handler
     // leaves it to the default), then what was posted to the window's queue; answers the
@@ -111,6 +130,12 @@ public:
     WindowRect usableScreen{0, 0, 1280, 1024};
     int32_t captionHeight = 24;
     int quitCode = 0;
+    int raiseCalls = 0;
+    int flashCalls = 0;
+    bool foreground = true;
+    bool minimized = false;
+    int32_t cursorX = 0;  // the pointer on the screen
+    int32_t cursorY = 0;
     int destroyed = 0;
     int createdWindows = 0;
     bool visible = false;

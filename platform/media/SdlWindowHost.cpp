@@ -222,6 +222,64 @@ public:
         return WindowRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
     }
 
+    WindowRect GetWindowRect() const override
+    {
+        if (window_ == nullptr)
+            return {};
+        int left = 0;
+        int top = 0;
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowPosition(window_, &left, &top);
+        SDL_GetWindowSize(window_, &w, &h);
+        return WindowRect{left, top, left + w, top + h};
+    }
+
+    void Minimize() override
+    {
+        if (window_)
+            SDL_MinimizeWindow(window_);
+    }
+    void Restore() override
+    {
+        if (window_)
+            SDL_RestoreWindow(window_);
+    }
+    void Raise() override
+    {
+        if (window_)
+            SDL_RaiseWindow(window_);
+    }
+    void Flash() override
+    {
+        if (window_)
+            SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
+    }
+    bool IsForeground() const override
+    {
+        return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    }
+    bool GetCursorClientPoint(int32_t& x, int32_t& y) const override
+    {
+        if (window_ == nullptr)
+            return false;
+        int px = 0;
+        int py = 0;
+        if (SDL_GetMouseFocus() == window_) {
+            SDL_GetMouseState(&px, &py);
+        } else {
+            int left = 0;
+            int top = 0;
+            SDL_GetGlobalMouseState(&px, &py);
+            SDL_GetWindowPosition(window_, &left, &top);
+            px -= left;
+            py -= top;
+        }
+        x = px;
+        y = py;
+        return true;
+    }
+
     int32_t GetCaptionHeight() const override
     {
         int top = 0;
@@ -469,6 +527,13 @@ private:
         case SDL_WINDOWEVENT_MAXIMIZED: {
             int w = 0;
             int h = 0;
+            int32_t maxWidth = 0;
+            int32_t maxHeight = 0;
+            if (event.event == SDL_WINDOWEVENT_MAXIMIZED && handler_ &&
+                handler_->OnGetMaxSize(maxWidth, maxHeight) && maxWidth > 0 && maxHeight > 0) {
+                SDL_RestoreWindow(window_);
+                SDL_SetWindowSize(window_, maxWidth, maxHeight);
+            }
             SDL_GetWindowSize(window_, &w, &h);
             SendSize(w, h);
             needsPaint_ = true;

@@ -40,8 +40,59 @@ size_t KeepAnswer(char* bytes, size_t size, size_t count, void* data)
     return n;
 }
 
+// The outcome of a performed transfer.
+void Finish(CURL* c, CURLcode result, const AnswerSink& sink, HttpAnswer& answer)
+{
+    answer.cut = sink.cut;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
+    if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && sink.cut)) {
+        answer.outcome = HttpOutcome::Answered;
+    } else if (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST) {
+        answer.outcome = HttpOutcome::NoConnection;
+        answer.body.clear();
+    } else {
+        answer.outcome = HttpOutcome::Failed;
+        answer.body.clear();
+    }
+}
+
+int OnProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* cancel = static_cast<const std::atomic<bool>*>(data);
+    return cancel != nullptr && cancel->load() ? 1 : 0;
+}
+
 class CurlHttpClient : public HttpClient {
 public:
+    HttpAnswer Get(const HttpGetRequest& request) override
+    {
+        StartCurlOnce();
+        HttpAnswer answer;
+        if (!IsSafeHost(request.host) || request.port <= 0 || request.port > 65535 || !IsSafePath(request.path)) {
+            answer.outcome = HttpOutcome::NoConnection;
+            return answer;
+        }
+        std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
+        if (!curl)
+            return answer;
+        const std::string url = "http://" + request.host + ":" + std::to_string(request.port) + request.path;
+        AnswerSink sink{&answer.body, request.answerLimit};
+        CURL* c = curl.get();
+        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
+        curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1");
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &KeepAnswer);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, request.cancel);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeoutSeconds));
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds));
+        Finish(c, curl_easy_perform(c), sink, answer);
+        return answer;
+    }
+
     HttpAnswer Post(const HttpPostRequest& request) override
     {
         StartCurlOnce();
@@ -86,23 +137,17 @@ public:
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeoutSeconds));
         curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds));
-        const CURLcode result = curl_easy_perform(c);
-        answer.cut = sink.cut;
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
-        if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && sink.cut)) {
-            answer.outcome = HttpOutcome::Answered;
-        } else if (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST) {
-            answer.outcome = HttpOutcome::NoConnection;
-            answer.body.clear();
-        } else {
-            answer.outcome = HttpOutcome::Failed;
-            answer.body.clear();
-        }
+        Finish(c, curl_easy_perform(c), sink, answer);
         return answer;
     }
 };
 
 }  // namespace
+
+HttpAnswer HttpClient::Get(const HttpGetRequest&)
+{
+    return HttpAnswer{};
+}
 
 bool IsPlainHostName(const std::string& host)
 {

@@ -297,8 +297,10 @@ TEST_F(StartUpTest, RunApplicationStartsShowsTheMainWindowRunsAndStops)
     // The scripted loop delivers what is queued and returns: nothing is queued yet.
     EXPECT_EQ(RunApplication(app), 0);
 
-    // The window covers the screen's width and its height less two caption bars, at (0, 0).
-    EXPECT_EQ(host.created.rectangle, (platform::WindowRect{0, 0, 1280, 1024 - 48}));
+    // The frame window is borderless at the work area.
+    EXPECT_EQ(host.created.rectangle, (platform::WindowRect{0, 0, 1280, 1024}));
+    EXPECT_TRUE(host.created.borderless);
+    EXPECT_TRUE(host.created.doubleClicks);
     EXPECT_EQ(host.created.title, "Zabrik");
     ASSERT_NE(app.GetMainWnd(), nullptr);
     EXPECT_EQ(app.GetFrameObject(), app.frame);
