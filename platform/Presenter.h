@@ -77,6 +77,8 @@ public:
     // removes it; either marks the window for a repaint. An overlay whose pixels do not
     // fill its size is refused (false).
     virtual bool SetOverlay(const PresentOverlay* overlay) = 0;
+    // The colour (0xRRGGBB) shown where no bitmap is, and before the first one.
+    virtual void SetClearColour(uint32_t rgb) { (void)rgb; }
     virtual bool HasOverlay() const = 0;
 };
 

@@ -123,6 +123,7 @@ struct WindowCreateParams {
     bool doubleClicks = false;
     bool borderless = false;  // no caption and no frame
     bool hidden = false;      // created without showing it
+    uint32_t clearColour = 0;  // 0xRRGGBB where the picture does not reach yet
 };
 
 class WindowHost {

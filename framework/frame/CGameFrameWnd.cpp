@@ -19,6 +19,9 @@
 
 namespace {
 
+// The button face colour shown until the engine's first frame.
+constexpr uint32_t kFrameClearColour = 0xF0F0F0;
+
 constexpr int kPlayerQuitSeconds = 3;
 constexpr int kLostNoticeSeconds = 30;
 constexpr uint32_t kLostNoticeFlags = 0x31;
@@ -60,6 +63,8 @@ CGameFrameWnd::CGameFrameWnd(platform::WindowHost& host, EngineBackends backends
 
 CGameFrameWnd::~CGameFrameWnd()
 {
+    if (attentionRegistered_)
+        SetMainWindowAttention(nullptr);
     for (Worker& worker : workers_)
         worker.job->cancel.store(true);
     for (Worker& worker : workers_)
@@ -78,6 +83,7 @@ bool CGameFrameWnd::PreCreateWindow(platform::WindowCreateParams& params)
     params.borderless = true;
     params.resizable = false;
     params.hidden = false;
+    params.clearColour = kFrameClearColour;
     return true;
 }
 
@@ -92,8 +98,20 @@ int CGameFrameWnd::CreateEngineWindow(const std::string& title, uint32_t style, 
 
 int CGameFrameWnd::OnCreate()
 {
+    SetMainWindowAttention(this);
+    attentionRegistered_ = true;
     watchdogTimer_ = GetHost().SetTimer(kWatchdogTimer, kWatchdogPeriodMs, GameFrameTimerProc);
     return 0;
+}
+
+bool CGameFrameWnd::IsMainWindowForeground()
+{
+    return GetHost().IsForeground();
+}
+
+void CGameFrameWnd::FlashMainWindow()
+{
+    GetHost().Flash();
 }
 
 uint32_t CGameFrameWnd::GetTimerOf(uint32_t timer) const
@@ -139,6 +157,9 @@ void CGameFrameWnd::OnDestroy()
         *timer = 0;
     }
     GetHost().KillTimer(kRejectedCloseTimer);
+    if (attentionRegistered_)
+        SetMainWindowAttention(nullptr);
+    attentionRegistered_ = false;
     for (Worker& worker : workers_)
         worker.job->cancel.store(true);
     // The engine and its objects go with the window.
@@ -357,7 +378,7 @@ void CGameFrameWnd::StartNoticeDownload()
     platform::HttpClient& http = http_ ? *http_ : platform::SystemHttpClient();
     Worker worker;
     worker.job = job;
-    worker.thread = std::thread([job, &http] { RunNoticeDownload(job, http); });
+    worker.thread = std::thread([job, &http] { NoticeDownloadThread(job, http); });
     workers_.push_back(std::move(worker));
 }
 

@@ -9,6 +9,7 @@
 #include "engine/host/CCorvaneWnd.h"
 #include "framework/app/HallRecords.h"
 #include "framework/frame/NoticeDownload.h"
+#include "framework/util/KvlWindow.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,7 +48,7 @@ constexpr int64_t kMaxNoticePeriodMs = 24LL * 60 * 60 * 1000;
 constexpr size_t kHallPlayerRecordBytes = 320;
 constexpr size_t kNoticePeriodAt = 288;
 
-class CGameFrameWnd : public CCorvaneWnd {
+class CGameFrameWnd : public CCorvaneWnd, private MainWindowAttention {
 public:
     explicit CGameFrameWnd(platform::WindowHost& host, EngineBackends backends = {});
     // Cancels and joins every notice worker.
@@ -101,6 +102,9 @@ protected:
 
 private:
     void OnDestroy();
+    // The main window's attention, on the host's window controls.
+    bool IsMainWindowForeground() override;
+    void FlashMainWindow() override;
     void OnStartData(const uint8_t* record, size_t length);
     void OnLookerOnJoined(const uint8_t* record, size_t length);
     void OnPlayerLeftRecord(const uint8_t* record, size_t length);
@@ -121,6 +125,7 @@ private:
     uint32_t statsTimer_ = 0;
     uint32_t lastMessageTick_ = 0;
     bool left_ = false;
+    bool attentionRegistered_ = false;
     platform::HttpClient* http_ = nullptr;
     std::vector<Worker> workers_;
 };

@@ -54,7 +54,7 @@ bool IsNoticeBody(std::string_view body)
     return true;
 }
 
-void RunNoticeDownload(const std::shared_ptr<NoticeJob>& job, platform::HttpClient& http)
+void NoticeDownloadThread(const std::shared_ptr<NoticeJob>& job, platform::HttpClient& http)
 {
     platform::HttpGetRequest request;
     if (job->host.size() <= kMaxHostBytes && SplitNoticeHost(job->host, request.host, request.port)) {

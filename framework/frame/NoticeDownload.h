@@ -37,4 +37,4 @@ bool SplitNoticeHost(std::string_view host, std::string& name, int& port);
 // Whether the body begins with the notice tag (compared without regard to case).
 bool IsNoticeBody(std::string_view body);
 // The worker's whole run on the job (any thread); the post goes to job.window.
-void RunNoticeDownload(const std::shared_ptr<NoticeJob>& job, platform::HttpClient& http);
+void NoticeDownloadThread(const std::shared_ptr<NoticeJob>& job, platform::HttpClient& http);

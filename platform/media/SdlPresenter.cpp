@@ -123,11 +123,14 @@ public:
     bool Present(void*) override
     {
         pending_ = false;
-        if (texture_ == nullptr)
-            return false;
-        const SDL_Rect whole{0, 0, width_, height_};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(clear_ >> 16), static_cast<Uint8>(clear_ >> 8),
+                               static_cast<Uint8>(clear_), 255);
         SDL_RenderClear(renderer_);
+        if (texture_ == nullptr) {
+            SDL_RenderPresent(renderer_);
+            return false;
+        }
+        const SDL_Rect whole{0, 0, width_, height_};
         const bool copied = SDL_RenderCopy(renderer_, texture_, nullptr, &whole) == 0;
         if (overlayTexture_) {
             const SDL_Rect place{overlayRect_.left, overlayRect_.top, overlayRect_.right - overlayRect_.left,
@@ -136,6 +139,12 @@ public:
         }
         SDL_RenderPresent(renderer_);
         return copied;
+    }
+
+    void SetClearColour(uint32_t rgb) override
+    {
+        clear_ = rgb;
+        pending_ = true;
     }
 
     bool SetOverlay(const PresentOverlay* overlay) override
@@ -175,6 +184,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int depth_ = 32;
     int width_ = 0;
+    uint32_t clear_ = 0;
     int height_ = 0;
     std::vector<uint8_t> mirror_;  // the bitmap's bytes, for short uploads and painters
     bool pending_ = false;

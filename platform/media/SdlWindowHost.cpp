@@ -65,6 +65,7 @@ public:
             window_ = nullptr;
             return false;
         }
+        presenter_->SetClearColour(params.clearColour);
         windowId_ = SDL_GetWindowID(window_);
         handler_ = &handler;
         queue_ = std::make_unique<ThreadQueue>();
@@ -114,6 +115,8 @@ public:
         SDL_SetWindowTitle(window_, GbkToUtf8(params.title).c_str());
         SDL_SetWindowBordered(window_, params.borderless ? SDL_FALSE : SDL_TRUE);
         SDL_SetWindowResizable(window_, params.resizable ? SDL_TRUE : SDL_FALSE);
+        if (presenter_)
+            presenter_->SetClearColour(params.clearColour);
         PlaceWindow(params.rectangle);
         if (!params.hidden)
             SDL_ShowWindow(window_);

@@ -8,6 +8,7 @@
 #include "framework/app/HallCipher.h"
 #include "framework/frame/GameFrameBase.h"
 #include "framework/net/KvlMessage.h"
+#include "framework/util/KvlWindow.h"
 #include "platform/ByteOrder.h"
 #include "platform/Files.h"
 #include "platform/HttpClient.h"
@@ -268,8 +269,15 @@ TEST_F(GameFrameWndTest, TheStartUpWindowBecomesTheBorderlessMainWindowWithItsWa
     EXPECT_EQ(host.created.rectangle, (platform::WindowRect{0, 0, 1024, 740}));
     EXPECT_TRUE(host.created.borderless);
     EXPECT_TRUE(host.created.doubleClicks);
+    EXPECT_EQ(host.created.clearColour, 0xF0F0F0u);
     EXPECT_EQ(window->GetTimerOf(kWatchdogTimer), kWatchdogTimer);
     EXPECT_EQ(host.timers.at(kWatchdogTimer).milliseconds, kWatchdogPeriodMs);
+    // The attention flash goes to the host only while the window is not in front.
+    FlashMainWindowIfInactive();
+    EXPECT_EQ(host.flashCalls, 0);
+    host.foreground = false;
+    FlashMainWindowIfInactive();
+    EXPECT_EQ(host.flashCalls, 1);
 }
 
 TEST_F(GameFrameWndTest, OldConnectionsAreFreedAndLostConnectionsGiveTheirNotice)

@@ -1,5 +1,6 @@
 #include "platform/GuiWait.h"
 #include "platform/VirtualKeys.h"
+#include "platform/ThreadQueue.h"
 #include "platform/WindowHost.h"
 #include "platform/media/SdlKeys.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -449,3 +451,75 @@ TEST(SdlKeys, VirtualKeysOfSdlKeys)
 }
 
 }  // namespace
+
+namespace {
+
+struct Counted {
+    explicit Counted(int* freed) : freed_(freed) {}
+    Counted(Counted&& other) noexcept : freed_(std::exchange(other.freed_, nullptr)) {}
+    ~Counted()
+    {
+        if (freed_)
+            ++*freed_;
+    }
+    int* freed_;
+};
+
+struct MaxSizeRecorder : Recorder {
+    bool OnGetMaxSize(int32_t& width, int32_t& height) override
+    {
+        width = 260;
+        height = 150;
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(SdlWindowHostControls, PlaceMeasureMaximiseAndPostsAfterTheWindowIsGone)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::unique_ptr<platform::WindowHost> host = platform::CreateDesktopWindowHost();
+    MaxSizeRecorder recorder;
+    platform::WindowCreateParams params;
+    params.rectangle = host->GetUsableScreen();
+    params.borderless = true;
+    if (!host->Create(params, recorder))
+        GTEST_SKIP() << "no SDL video";
+    auto* window = static_cast<SDL_Window*>(host->GetHandle());
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS, 0u);
+    const platform::WindowRect work = host->GetUsableScreen();
+    platform::WindowRect rect = host->GetWindowRect();
+    EXPECT_EQ(rect.right - rect.left, work.right - work.left);
+    EXPECT_EQ(rect.bottom - rect.top, work.bottom - work.top);
+
+    host->SetWindowRect({10, 20, 410, 320});
+    rect = host->GetWindowRect();
+    EXPECT_EQ(rect.right - rect.left, 400);
+    EXPECT_EQ(rect.bottom - rect.top, 300);
+    int32_t x = -1;
+    int32_t y = -1;
+    EXPECT_TRUE(host->GetCursorClientPoint(x, y));
+    host->Raise();
+    host->Flash();
+
+    // A maximised window takes the size its handler answers.
+    SDL_Event maximised{};
+    maximised.type = SDL_WINDOWEVENT;
+    maximised.window.windowID = SDL_GetWindowID(window);
+    maximised.window.event = SDL_WINDOWEVENT_MAXIMIZED;
+    ASSERT_EQ(SDL_PushEvent(&maximised), 1);
+    g_quitHost = host.get();
+    host->SetTimer(99, 0, QuitNow);
+    host->RunLoop();
+    rect = host->GetWindowRect();
+    EXPECT_EQ(rect.right - rect.left, 260);
+    EXPECT_EQ(rect.bottom - rect.top, 150);
+
+    const uint32_t queue = host->GetQueueId();
+    host->Destroy();
+    EXPECT_EQ(host->GetWindowRect(), platform::WindowRect{});
+    int freed = 0;
+    EXPECT_FALSE(platform::PostToQueue(queue, 0x8617, 0, 0, platform::MakePayload(Counted(&freed))));
+    EXPECT_EQ(freed, 1);
+}
