@@ -72,7 +72,7 @@ CGameFrameWnd::~CGameFrameWnd()
             worker.thread.join();
 }
 
-uint32_t CGameFrameWnd::Tick() const
+uint32_t CGameFrameWnd::TickCount() const
 {
     return GetClock().TickCount();
 }
@@ -246,7 +246,7 @@ void CGameFrameWnd::OnPostedMessage(platform::QueuedMessage& message)
 
 int CGameFrameWnd::OnGameMessage(KvlPostedMessage& message)
 {
-    lastMessageTick_ = Tick();
+    lastMessageTick_ = TickCount();
     CGameAppBase* app = GetApp();
     CGameClient* client = app ? app->GetClient() : nullptr;
     if (!message.origin || !message.record || !client || message.origin->peerId != client->GetPeerId())

@@ -89,6 +89,8 @@ public:
     uint32_t GetTimerOf(uint32_t timer) const;
     size_t GetNoticeWorkers() const { return workers_.size(); }
     uint32_t GetLastMessageTick() const { return lastMessageTick_; }
+    // The tick count of the window's clock (milliseconds, wrapping).
+    uint32_t TickCount() const;
 
     bool OnWindowEvent(const platform::WindowEvent& event) override;
     void OnPostedMessage(platform::QueuedMessage& message) override;
@@ -110,7 +112,6 @@ private:
     void OnPlayerLeftRecord(const uint8_t* record, size_t length);
     void OnPlayerDetail(const uint8_t* record, size_t length);
     void CloseNow();
-    uint32_t Tick() const;
     // Posts WM_CLOSE to this window.
     void PostClose();
 

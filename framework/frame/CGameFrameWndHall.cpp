@@ -154,7 +154,7 @@ bool CGameFrameWnd::OnClose()
     } else if (!app->IsLookOn() && client && client->QueryTableRunning()) {
         CTableStateSink* state = app->GetTableState();
         const uint32_t sent = state ? state->pendingRequestTick : 0;
-        const int64_t elapsed = static_cast<int64_t>(static_cast<uint32_t>(Tick() - sent));
+        const int64_t elapsed = static_cast<int64_t>(static_cast<uint32_t>(TickCount() - sent));
         if (app->IsPlaying() && sent != 0 && elapsed < kForcedExitWaitMs) {
             char buffer[160];
             std::snprintf(buffer, sizeof buffer, " <c=%d>已经请求退出，请耐心等候其他玩家回应(%d秒)。\r\n",

@@ -6,19 +6,146 @@
 
 #include "engine/core/EngineMessage.h"
 #include "engine/objects/AreaObject.h"
+#include "engine/resources/ImageRecord.h"
 #include "framework/app/PlayerRecord.h"
+#include "platform/WindowHost.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+class CanvasObject;
+class EventQueueObject;
+class ImageButton;
+class SplitterBar;
+struct InputState;
+
 // Sent to the table board once a replay's table is rebuilt.
 constexpr uint32_t EV_REPLAY_TABLE_REBUILT = 80000003;
 
+// Engine events the frame object answers (see OnMessage).
+constexpr uint32_t EV_FRAME_MATCH_FADED = 80000006;
+constexpr uint32_t EV_FRAME_FORCED_EXIT_OK = 80000008;
+constexpr uint32_t EV_FRAME_FORCED_EXIT_CANCEL = 80000009;
+constexpr uint32_t EV_FRAME_EXIT_ANSWER = 80000010;
+constexpr uint32_t EV_FRAME_ELIMINATION_DELAY = 80000024;
+constexpr uint32_t EV_FRAME_QUEUE_END_ANIMATION = 80000027;
+constexpr uint32_t EV_FRAME_QUEUE_RESULT = 80000029;
+constexpr uint32_t EV_FRAME_SIGN_UP = 80000039;
+constexpr uint32_t EV_FRAME_GIVE_UP = 80000040;
+constexpr uint32_t EV_FRAME_BUY_CHARACTER = 80000041;
+constexpr uint32_t EV_FRAME_COUNTDOWN = 80000045;
+constexpr uint32_t EV_FRAME_SHOW_DETAIL = 80000047;
+constexpr uint32_t EV_FRAME_HIDE_DETAIL = 80000048;
+constexpr uint32_t EV_FRAME_CARD_ENTER = 80000049;
+constexpr uint32_t EV_FRAME_CURSOR_MOVED = 80000050;
+constexpr uint32_t EV_FRAME_CARD_CLOSE = 80000051;
+constexpr uint32_t EV_FRAME_OPEN_SETTINGS = 80000084;
+constexpr uint32_t EV_FRAME_SETTINGS = 80000086;
+constexpr uint32_t EV_FRAME_HELP = 80000087;
+constexpr uint32_t EV_FRAME_SHOP = 80000088;
+constexpr uint32_t EV_FRAME_CLOSE = 80000089;
+constexpr uint32_t EV_FRAME_QUIT = 80000090;
+constexpr uint32_t EV_FRAME_CLOSE_WINDOW = 80000091;
+constexpr uint32_t EV_FRAME_FIT = 80000094;
+constexpr uint32_t EV_FRAME_MINIMIZE = 80000095;
+constexpr uint32_t EV_FRAME_DRAG = 80000096;
+constexpr uint32_t EV_FRAME_BEGIN_DRAG = 80000097;
+constexpr uint32_t EV_FRAME_END_DRAG = 80000098;
+constexpr uint32_t EV_FRAME_AWARD = 80000099;
+constexpr uint32_t EV_FRAME_EXCHANGE = 80000100;
+
+// The top bar's fall-back height and the borders' fall-back widths.
+constexpr int kFrameTopHeight = 25;
+constexpr int kFrameSideWidth = 3;
+constexpr int kFrameBottomHeight = 3;
+constexpr int kFrameMargin = 4;
+constexpr uint32_t kFrameFallbackColour = 0x4CB122;
+
 class GameFrameBase : public AreaObject {
 public:
-    GameFrameBase() = default;
+    static constexpr const char* kName = "GameFrame";
+    // The top-bar buttons, right to left.
+    enum FrameButton { BUTTON_CLOSE, BUTTON_FIT, BUTTON_MINIMIZE, BUTTON_HELP, BUTTON_SETTINGS, BUTTON_SHOP,
+                       BUTTON_COUNT };
+
+    GameFrameBase();
     ~GameFrameBase() override = default;
+
+    // ---- creation and skin ----
+    int OnCreate() override;
+    int OnMessage(EngineMessage& message) override;
+    // Places the side bars, the table and the decoration for the screen size.
+    int Layout() override;
+    virtual void SetDefaultProperties();
+    virtual void LoadPackages() {}
+    virtual void CreateTableDecoration();
+    virtual void CreateFrameTop();
+    virtual void CreateFrameLeft();
+    virtual void CreateFrameRight();
+    virtual void CreateFrameBottom();
+    virtual void CreateSplitterBackground();
+    virtual void CreateFrameControls();
+    virtual void CreateChildren() {}
+    // Around a layout: the advert bar hides its page before (false) and shows it again
+    // after (true) while its advert tab is showing.
+    virtual void OnLayoutAdvertBar(bool) {}
+    virtual void SetMainGame(AreaObject* view);
+    virtual void SetSubSystem(AreaObject* container);
+    AreaObject* GetMainGame() const { return mainGame_; }
+    AreaObject* GetSubSystem() const { return subSystem_; }
+    // 250 unless the widths follow the work area; then 282 from 1280 pixels on, else the
+    // larger of 250 and two ninths of the width.
+    virtual int GetSideBarWidth();
+    void SetSideBarFullWidth(int width) { sideBarFullWidth_ = width; }
+    void SetSideBarWidth(int width) { sideBarWidth_ = width; }
+    int GetSideBarFullWidthValue() const { return sideBarFullWidth_; }
+    int GetSideBarWidthValue() const { return sideBarWidth_; }
+    // "Character%dType%d" registered from the character folder (character 0 when the
+    // character's file is missing); "" when neither file exists.
+    virtual std::string GetCharacterImageName(int characterId, int sizeKind);
+
+    // ---- window controls ----
+    virtual void ConfirmQuit() {}
+    virtual void OpenShopLink(int) {}
+    virtual void SignUp() {}
+    virtual void GiveUp() {}
+    virtual void ShowPlayerDetail(int32_t) {}
+    virtual void HidePlayerDetail(int32_t) {}
+    virtual void ToggleFit();
+    virtual void Minimize();
+    virtual void DragMove();
+    virtual void BeginDrag(int32_t x, int32_t y);
+    virtual void EndDrag();
+    virtual void OpenSettings();
+    virtual void OpenShop();
+    // True when the main window has exactly the work area's size (also the sizing flag).
+    virtual bool CheckFitted();
+    virtual void TickCountdown() {}
+    virtual void OpenAwardLink() {}
+    virtual void OpenExchangeLink() {}
+    virtual void ShowMatchEndAnimation(uintptr_t) {}
+    virtual void ShowMatchResult(uintptr_t) {}
+    // The detail card (its body comes with the card): the character shown, the card's
+    // object id, the cursor back on the card or moved, and its close.
+    virtual int GetDetailCardCharacterId() { return -1; }
+    virtual uint32_t GetDetailCardObjectId() { return 0; }
+    virtual void OnDetailCardEntered() {}
+    virtual void OnDetailCardCursor(int32_t, int32_t) {}
+    virtual void CloseDetailCard() {}
+    // The forced-exit dialog answered: the frame forgets it.
+    virtual void OnForcedExitClosed() {}
+    EventQueueObject* GetEventQueue() const { return eventQueue_; }
+    SplitterBar* GetSplitter() const { return splitter_; }
+    ImageButton* GetFrameButton(FrameButton which) const { return buttons_[which]; }
+    CanvasObject* GetFrameTop() const { return top_; }
+    CanvasObject* GetFrameLeft() const { return left_; }
+    CanvasObject* GetFrameRight() const { return right_; }
+    CanvasObject* GetFrameBottom() const { return bottom_; }
+    CanvasObject* GetTitleCanvas() const { return title_; }
+    int GetNormalX() const { return normalX_; }
+    int GetNormalY() const { return normalY_; }
 
     // Entering: the reply's data as the application received it.
     virtual void OnEnterGameOk(const uint8_t*, size_t) {}
@@ -76,14 +203,10 @@ public:
     virtual void OnSubSystemEvent104(const uint8_t*, size_t) {}
     virtual void OnSeatNamesChanged(const uint8_t*, size_t) {}
 
-    // The registered name of the character's picture of the size kind (1: 32 x 32,
-    // 2: 48 x 48, others: 135 x 270); "" when there is none.
-    virtual std::string GetCharacterImageName(int characterId, int sizeKind);
-
     // ---- what the frame window calls ----
     // The start data was taken: the start hooks of the board and the system bars, then
     // the room is entered.
-    virtual void OnGameStart() {}
+    void OnGameStart() override;
     // Has the advert bar open its page.
     virtual void OpenAdvertPage() {}
     // A looker-on joined; the application's entry of the record.
@@ -99,21 +222,56 @@ public:
     // Leaves for good (the leave request, the hall's report, the end of the
     // communication thread), then closes the main window; a refusal shows its text.
     virtual void Quit();
-    // The window's size when it is not fitted to the work area.
-    virtual int GetNormalWidth() { return normalWidth_; }
-    virtual int GetNormalHeight() { return normalHeight_; }
+    // The window's size when it is not fitted: 800 x 600 below a 1280-pixel work area,
+    // else 1050 x 600.
+    virtual int GetNormalWidth();
+    virtual int GetNormalHeight();
     // Whether the window covers the work area.
-    virtual bool IsFitted() { return fitted_; }
+    virtual bool IsFitted() { return fitted_ != 0; }
 
     // The user whose detail card is shown; -1 when none.
     int GetDetailCardUserId() const { return detailCardUserId_; }
 
 protected:
+    // The work area of the desktop (the screen without its panels).
+    platform::WindowRect WorkArea() const;
+    // The frame piece canvas of the image, made once; the fall-back size without it.
+    CanvasObject* MakePiece(CanvasObject*& piece, const char* image, int width, int height);
+    ImageFrameInfo Image(const char* name, int frame = 0);
+    // Collapses the splitter when the width is 800 pixels or less.
+    void CollapseForNarrow(int width);
+
     int detailCardUserId_ = -1;
-    int normalWidth_ = 0;
-    int normalHeight_ = 0;
-    bool fitted_ = true;
+    EventQueueObject* eventQueue_ = nullptr;
+    int fitted_ = 1;
+    int normalX_ = 100;
+    int normalY_ = 100;
+    int dragX_ = -1;
+    int dragY_ = -1;
+    int sideBarFullWidth_ = 0;
+    int sideBarWidth_ = 0;
+    AreaObject* mainGame_ = nullptr;
+    AreaObject* subSystem_ = nullptr;
+    CanvasObject* top_ = nullptr;
+    CanvasObject* left_ = nullptr;
+    CanvasObject* right_ = nullptr;
+    CanvasObject* bottom_ = nullptr;
+    CanvasObject* title_ = nullptr;
+    int topHeight_ = kFrameTopHeight;
+    int sideWidth_ = kFrameSideWidth;
+    int bottomHeight_ = kFrameBottomHeight;
+    std::array<ImageButton*, BUTTON_COUNT> buttons_{};
+    SplitterBar* splitter_ = nullptr;
+    int sizing_ = 1;
 };
 
-// The root frame object's character picture name; "" without a frame object.
+// The root frame object of the application; null without one.
+GameFrameBase* GetFrameObject();
+// The frame object's match event queue; null outside matches.
+EventQueueObject* GetFrameEventQueue();
+// The area of "MainGame" (or of the frame object without one); empty without a frame.
+void GetGameArea(EngineRect& out);
+// The area of "SubSystem" (or of the frame object without one).
+void GetSideBarArea(EngineRect& out);
+// The frame object's character image name; "" without a frame object.
 std::string GetCharacterImageName(int characterId, int sizeKind);

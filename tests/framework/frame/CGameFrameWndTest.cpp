@@ -62,12 +62,7 @@ public:
     }
     void ShowSureQuitBoard() override { Record("ShowSureQuitBoard"); }
     void OfferForcedExit() override { Record("OfferForcedExit"); }
-    void SetSize(int width, int height, bool fitted)
-    {
-        normalWidth_ = width;
-        normalHeight_ = height;
-        fitted_ = fitted;
-    }
+    void SetFitted(bool fitted) { fitted_ = fitted ? 1 : 0; }
     struct Placement {
         int32_t x, y, userId;
     };
@@ -637,11 +632,11 @@ TEST_F(GameFrameWndTest, TheMaximisedSizeIsTheWorkAreaOrTheNormalSize)
     ASSERT_TRUE(host.AskMaxSize(width, height));
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(height, 740);
-    frame->SetSize(800, 600, false);
+    frame->SetFitted(false);  // the normal size of a work area below 1280 pixels
     ASSERT_TRUE(host.AskMaxSize(width, height));
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
-    frame->SetSize(800, 600, true);
+    frame->SetFitted(true);
     ASSERT_TRUE(host.AskMaxSize(width, height));
     EXPECT_EQ(width, 1024);
 }
