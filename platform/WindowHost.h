@@ -182,6 +182,9 @@ public:
     virtual void Flash() {}
     // True while the window has the keyboard focus of the desktop.
     virtual bool IsForeground() const { return true; }
+    // The client rectangle by which the desktop itself drags the window, where a client
+    // cannot place its own window (an empty one clears it).
+    virtual void SetDragArea(const WindowRect& area) { (void)area; }
     // The pointer in client coordinates, also when it is outside the window; false
     // when the host cannot tell.
     virtual bool GetCursorClientPoint(int32_t& x, int32_t& y) const

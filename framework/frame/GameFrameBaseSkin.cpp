@@ -209,6 +209,9 @@ void GameFrameBase::CreateFrameTop()
         button->Show();
         edge -= width;
     }
+    // The bar's free part left of the buttons, for desktops that drag the window.
+    if (CGameAppBase* app = GetApp(); app && app->GetWindowHost())
+        app->GetWindowHost()->SetDragArea(platform::WindowRect{0, 0, static_cast<int32_t>(edge), h});
 
     if (!title_) {
         title_ = CreateCanvas(kTitleWidth, std::max(h, 1), kTransparent);

@@ -80,6 +80,7 @@ public:
         foreground = true;
     }
     void Flash() override { ++flashCalls; }
+    void SetDragArea(const WindowRect& area) override { dragArea = area; }
     bool IsForeground() const override { return foreground; }
     bool GetCursorClientPoint(int32_t& x, int32_t& y) const override
     {
@@ -134,6 +135,7 @@ public:
     int flashCalls = 0;
     bool foreground = true;
     bool minimized = false;
+    WindowRect dragArea;
     int32_t cursorX = 0;  // the pointer on the screen
     int32_t cursorY = 0;
     int destroyed = 0;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -262,6 +263,18 @@ public:
     {
         return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
     }
+    void SetDragArea(const WindowRect& area) override
+    {
+        dragArea_ = area;
+        if (window_ == nullptr)
+            return;
+        // Only where the client cannot move its own window does the desktop drag it.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool desktopDrags = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+        const bool empty = area.right <= area.left || area.bottom <= area.top;
+        SDL_SetWindowHitTest(window_, desktopDrags && !empty ? &SdlWindowHost::HitTest : nullptr, this);
+    }
+
     bool GetCursorClientPoint(int32_t& x, int32_t& y) const override
     {
         if (window_ == nullptr)
@@ -318,6 +331,14 @@ public:
     }
 
 private:
+    static SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* point, void* data)
+    {
+        const WindowRect& area = static_cast<SdlWindowHost*>(data)->dragArea_;
+        const bool inside =
+            point->x >= area.left && point->x < area.right && point->y >= area.top && point->y < area.bottom;
+        return inside ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+    }
+
     struct Timer {
         uint32_t id;
         uint32_t interval;
@@ -672,6 +693,7 @@ private:
     bool doubleClicks_ = false;
     bool destroying_ = false;
     bool captured_ = false;
+    WindowRect dragArea_;
     bool needsPaint_ = false;
     Uint32 buttons_ = 0;
     std::vector<Timer> timers_;

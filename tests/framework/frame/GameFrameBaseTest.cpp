@@ -1,12 +1,345 @@
 #include "framework/frame/GameFrameBase.h"
 
+#include "engine/objects/CanvasObject.h"
+#include "engine/objects/EngineEvents.h"
+#include "engine/objects/InputModule.h"
+#include "engine/objects/ObjectModule.h"
+#include "engine/objects/PictureObject.h"
+#include "engine/widgets/ImageButton.h"
+#include "framework/frame/CGameFrameWnd.h"
+#include "framework/frame/SplitterBar.h"
+#include "platform/Files.h"
+#include "platform/headless/FakeClock.h"
+#include "platform/headless/ScriptedWindowHost.h"
+#include "tests/support/HeadlessBackends.h"
+#include "tests/support/HeadlessEngine.h"
+#include "tests/support/SkinBuilder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/RecordingFrameObject.h"
+#include "tests/support/TestGameApp.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
-TEST(GameFrameBaseTest, BoxOperationsAreVirtualAndEmptyInTheBase)
+// A frame object whose packages are the test's synthetic skin.
+class SkinnedFrame : public GameFrameBase {
+public:
+    explicit SkinnedFrame(testing_support::SkinBuilder* skin) : skin_(skin) {}
+    void LoadPackages() override
+    {
+        if (skin_)
+            skin_->Register(*this);
+    }
+    using GameFrameBase::sideBarFullWidth_;
+    using GameFrameBase::sizing_;
+
+private:
+    testing_support::SkinBuilder* skin_;
+};
+
+class FrameApp : public testing_support::TestGameApp {
+public:
+    GameFrameBase* CreateFrameObject() override
+    {
+        frame = new SkinnedFrame(skin);
+        return frame;
+    }
+    std::string GetCharacterImageDir(int characterId) override
+    {
+        return characterFolder + std::to_string(characterId) + "/";
+    }
+    testing_support::SkinBuilder* skin = nullptr;
+    SkinnedFrame* frame = nullptr;
+    std::string characterFolder;
+};
+
+class GameFrameBaseTest : public ::testing::Test {
+protected:
+    // A new main window on a work area of width x height with the skin.
+    void Open(int width, int height = 700)
+    {
+        app.reset();
+        host.usableScreen = {0, 0, width, height};
+        app = std::make_unique<FrameApp>();
+        app->skin = &skin;
+        app->characterFolder = characters.Path();
+        app->SetWindowHost(&host);
+        app->SetEngineBackends(testing_support::HeadlessBackends(&clock));
+        ASSERT_TRUE(app->CreateMainWindow());
+        frame = app->frame;
+        ASSERT_NE(frame, nullptr);
+    }
+    void Frame()
+    {
+        clock.AdvanceMilliseconds(20);
+        host.FireTimer(app->GetMainWnd()->GetEngineTimerId());
+        host.PaintIfNeeded();
+    }
+    ObjectModule* Objects()
+    {
+        return dynamic_cast<ObjectModule*>(app->GetMainWnd()->GetCore().FindModule(CORVANE_MODULE_OBJECT));
+    }
+    testing_support::Actor* AddActor(const char* name)
+    {
+        auto* actor = new testing_support::Actor();
+        actor->SetName(name);
+        Objects()->AddObject(actor, nullptr);
+        return actor;
+    }
+    // Sends the code to the frame with an input state at the point.
+    void SendInput(uint32_t code, int32_t x, int32_t y)
+    {
+        InputState state{};
+        state.x = x;
+        state.y = y;
+        EngineMessage message(frame->GetId(), code, 0, reinterpret_cast<uintptr_t>(&state));
+        frame->OnMessage(message);
+    }
+    static uint32_t ButtonPictureKey(ImageButton* button)
+    {
+        auto* picture = dynamic_cast<PictureObject*>(button->GetBody());
+        ImageFrameInfo info{};
+        if (picture)
+            picture->GetFrameInfo(&info);
+        return info.nameKey.a;
+    }
+
+    testing_support::TempFolder home{true};
+    testing_support::TempFolder characters;
+    platform::ScriptedWindowHost host;
+    platform::FakeClock clock{5'000'000};
+    testing_support::SkinBuilder skin;
+    std::unique_ptr<FrameApp> app;
+    SkinnedFrame* frame = nullptr;
+};
+
+TEST_F(GameFrameBaseTest, SideBarWidthsFollowWorkArea)
+{
+    struct Row {
+        int workWidth;
+        int sideBar;
+        int normalWidth;
+        bool collapsed;
+    } rows[] = {{1920, 282, 1050, false}, {1280, 282, 1050, false}, {1279, 284, 800, false},
+                {1024, 250, 800, false},  {800, 0, 800, true}};
+    for (const Row& row : rows) {
+        Open(row.workWidth);
+        EXPECT_EQ(frame->GetSideBarWidthValue(), row.sideBar) << row.workWidth;
+        EXPECT_EQ(frame->GetNormalWidth(), row.normalWidth) << row.workWidth;
+        EXPECT_EQ(frame->GetNormalHeight(), 600);
+        ASSERT_NE(frame->GetSplitter(), nullptr);
+        EXPECT_EQ(frame->GetSplitter()->IsCollapsed(), row.collapsed ? 1 : 0) << row.workWidth;
+    }
+}
+
+TEST_F(GameFrameBaseTest, ToggleFitRestoresTheNormalSizeAndBack)
+{
+    skin.Add("btnFrameFit", 16, 14, 4, {0x111111});
+    skin.Add("btnFrameMax", 16, 14, 4, {0x222222});
+    Open(1024, 740);
+    ImageButton* fit = frame->GetFrameButton(GameFrameBase::BUTTON_FIT);
+    ASSERT_NE(fit, nullptr);
+    const uint32_t fitKey = ButtonPictureKey(fit);
+    EXPECT_TRUE(frame->CheckFitted());
+    frame->ToggleFit();
+    EXPECT_EQ(host.rectangle, (platform::WindowRect{100, 100, 900, 700}));
+    EXPECT_EQ(frame->GetSplitter()->IsCollapsed(), 1);  // a normal width of 800 folds the side bars
+    EXPECT_EQ(frame->GetSideBarWidthValue(), 0);
+    EXPECT_FALSE(frame->IsFitted());
+    EXPECT_NE(ButtonPictureKey(fit), fitKey);
+    frame->ToggleFit();
+    EXPECT_EQ(host.rectangle, (platform::WindowRect{0, 0, 1024, 740}));
+    EXPECT_TRUE(frame->IsFitted());
+    EXPECT_EQ(ButtonPictureKey(fit), fitKey);
+}
+
+TEST_F(GameFrameBaseTest, MissingSkinGivesTheFallBackBarAndBorders)
+{
+    Open(1024, 740);
+    ASSERT_NE(frame->GetFrameTop(), nullptr);
+    EXPECT_EQ(frame->GetFrameTop()->GetHeight(), 25);
+    EXPECT_EQ(frame->GetFrameLeft()->GetWidth(), 3);
+    EXPECT_EQ(frame->GetFrameRight()->GetWidth(), 3);
+    EXPECT_EQ(frame->GetFrameBottom()->GetHeight(), 3);
+    Frame();
+    EXPECT_EQ(host.presenter.ScreenPixel(500, 10) & 0xFFFFFF, 0x22B14Cu);  // 0x4CB122 as the screen shows it
+    EXPECT_EQ(host.presenter.ScreenPixel(1, 300) & 0xFFFFFF, 0x22B14Cu);
+}
+
+TEST_F(GameFrameBaseTest, ButtonsSitFromTheRightEdge)
+{
+    const char* names[] = {"btnFrameClose", "btnFrameFit", "btnFrameMin", "btnHelp2", "btnSet2", "btnShop2"};
+    for (const char* name : names)
+        skin.Add(name, 20, 16, 4, {0x123456});
+    skin.Add("Frame_Top", 64, 30, 1, {0x404040});
+    Open(1024, 740);
+    EXPECT_EQ(frame->GetFrameTop()->GetHeight(), 30);
+    double right = 1024;
+    for (int i = 0; i < GameFrameBase::BUTTON_COUNT; ++i) {
+        ImageButton* button = frame->GetFrameButton(static_cast<GameFrameBase::FrameButton>(i));
+        ASSERT_NE(button, nullptr) << i;
+        EXPECT_EQ(button->GetRight(), right - 4) << names[i];
+        EXPECT_EQ(button->GetY(), 15) << names[i];
+        right = button->GetLeft();
+    }
+    // Where the desktop drags the window: the bar left of the buttons.
+    EXPECT_EQ(host.dragArea, (platform::WindowRect{0, 0, static_cast<int32_t>(right), 30}));
+}
+
+TEST_F(GameFrameBaseTest, TheTopBarToggleAndDrags)
+{
+    Open(1024, 740);
+    // A double click toggles fit.
+    EngineMessage fit(frame->GetId(), EV_FRAME_FIT, 0, 0);
+    EXPECT_EQ(frame->OnMessage(fit), 1);
+    EXPECT_FALSE(frame->IsFitted());
+    frame->OnMessage(fit);
+    ASSERT_TRUE(frame->IsFitted());
+
+    // A drag on the fitted window restores the normal size at once, x in proportion.
+    SendInput(EV_FRAME_BEGIN_DRAG, 512, 10);
+    host.cursorX = 512;
+    host.cursorY = 10;
+    EngineMessage drag(frame->GetId(), EV_FRAME_DRAG, 0, 0);
+    frame->OnMessage(drag);
+    EXPECT_FALSE(frame->IsFitted());
+    EXPECT_EQ(frame->GetNormalX(), (1024 - 800) * 512 / 1024);
+    EXPECT_EQ(host.rectangle.right - host.rectangle.left, 800);
+
+    // A drag on a normal window moves it by the cursor's movement.
+    const platform::WindowRect before = host.rectangle;
+    host.clientOriginX = before.left;
+    host.clientOriginY = before.top;
+    SendInput(EV_FRAME_BEGIN_DRAG, 50, 10);
+    host.cursorX = before.left + 80;
+    host.cursorY = before.top + 5;
+    frame->OnMessage(drag);
+    EXPECT_EQ(host.rectangle, (platform::WindowRect{before.left + 30, before.top - 5, before.right + 30,
+                                                    before.bottom - 5}));
+    EngineMessage end(frame->GetId(), EV_FRAME_END_DRAG, 0, 0);
+    frame->OnMessage(end);
+    host.cursorX += 100;
+    frame->OnMessage(drag);  // no drag without an anchor
+    EXPECT_EQ(host.rectangle.left, before.left + 30);
+
+    // A message without its input state is ignored; a minimised window is not moved.
+    EngineMessage bare(frame->GetId(), EV_FRAME_BEGIN_DRAG, 0, 0);
+    frame->OnMessage(bare);
+    SendInput(EV_FRAME_BEGIN_DRAG, 10, 10);
+    host.rectangle = {0, 0, 0, 0};
+    frame->OnMessage(drag);
+    EXPECT_EQ(host.rectangle, (platform::WindowRect{0, 0, 0, 0}));
+}
+
+TEST_F(GameFrameBaseTest, LayoutWithTheSplitterCollapsedAndExpanded)
+{
+    skin.Add(SplitterBar::kBackground, 8, 40, 1, {0x333333});
+    Open(1024, 740);
+    AreaObject* mainGame = new GameFrameBase();
+    AreaObject* subSystem = new GameFrameBase();
+    frame->SetMainGame(mainGame);
+    frame->SetSubSystem(subSystem);
+    const int w = frame->GetScreenWidth();
+    const int h = frame->GetScreenHeight();
+    frame->Layout();
+    const int side = frame->GetSideBarWidthValue();
+    EXPECT_EQ(subSystem->GetArea(), (EngineRect{w - side - 4, 25, w - 4 + frame->GetSideBarFullWidthValue() - side, h - 4}));
+    EXPECT_EQ(mainGame->GetArea(), (EngineRect{4, 25, w - side - 4 - 8, h - 4}));
+    frame->GetSplitter()->SetCollapsed(1);
+    frame->Layout();
+    EXPECT_EQ(subSystem->GetArea().left, w);
+    EXPECT_EQ(mainGame->GetArea().right, w - 4 - 8);
+}
+
+TEST_F(GameFrameBaseTest, EnginePropertiesHoldTheirValues)
+{
+    skin.Add("PlayerBoardTall", 10, 37, 1, {0x010101});
+    Open(1024, 740);
+    frame->SetStringProperty(27, "PlayerBoardTall");
+    frame->SetDefaultProperties();
+    struct Row {
+        uint32_t key;
+        int32_t value;
+    } rows[] = {{50007, 28}, {50008, 22}, {50009, 26}, {50010, 70}, {50011, 37}, {50012, 1}, {50013, 0x147800},
+                {50014, 0xE6641E}};
+    for (const Row& row : rows)
+        EXPECT_EQ(frame->GetIntProperty(row.key), row.value) << row.key;
+}
+
+TEST_F(GameFrameBaseTest, CharacterPicturesComeFromTheCharacterFolder)
+{
+    skin.Add("Character9Type2", 48, 48, 1, {0x0A0A0A});
+    platform::CreateDirectories(characters / "5");
+    platform::CreateDirectories(characters / "0");
+    ASSERT_TRUE(platform::WriteWholeFile(characters / "5/32x32.png", "x"));
+    ASSERT_TRUE(platform::WriteWholeFile(characters / "0/135x270.png", "x"));
+    Open(1024, 740);
+    EXPECT_EQ(frame->GetCharacterImageName(5, 1), "Character5Type1");
+    EXPECT_EQ(frame->GetCharacterImageName(7, 3), "Character0Type3");  // missing: character 0
+    EXPECT_EQ(frame->GetCharacterImageName(7, 2), "");                // neither file
+    EXPECT_EQ(frame->GetCharacterImageName(9, 2), "Character9Type2");  // loaded already, no file needed
+    EXPECT_EQ(GetCharacterImageName(5, 1), "Character5Type1");
+}
+
+TEST_F(GameFrameBaseTest, GameStartCallsTheStartHooksThenEntersTheRoom)
+{
+    Open(1024, 740);
+    struct Hooked : GameFrameBase {
+        explicit Hooked(std::vector<std::string>& log, const char* name) : log_(log), name_(name) {}
+        void OnGameStart() override { log_.push_back(name_); }
+        std::vector<std::string>& log_;
+        const char* name_;
+    };
+    std::vector<std::string> log;
+    frame->SetMainGame(new Hooked(log, "MainGame"));
+    frame->SetSubSystem(new Hooked(log, "SubSystem"));
+    app->offline_ = 1;  // the room is entered without a server
+    frame->OnGameStart();
+    EXPECT_EQ(log, (std::vector<std::string>{"MainGame", "SubSystem"}));
+}
+
+class RecordingSplitter : public SplitterBar {
+public:
+    uint32_t PlaySound(const char* name, int32_t, const EngineMessage*) override
+    {
+        sounds.emplace_back(name ? name : "");
+        return 0;
+    }
+    std::vector<std::string> sounds;
+};
+
+TEST_F(GameFrameBaseTest, TheSplitterFoldsAndRestoresTheSideBars)
+{
+    skin.Add(SplitterBar::kArrowShown, 6, 85, 2, {0x101010, 0x202020});
+    skin.Add(SplitterBar::kArrowFolded, 6, 85, 2, {0x303030, 0x404040});
+    Open(1024, 740);
+    auto* splitter = new RecordingSplitter();
+    Objects()->AddObject(splitter, nullptr);
+    splitter->SetSize(6, 300);
+    splitter->SetPosition(500, 300);
+    splitter->Layout();
+    EngineMessage enter(splitter->GetId(), EV_SPLITTER_ENTER, 0, 0);
+    splitter->OnMessage(enter);
+    EXPECT_EQ(splitter->GetArrowFrame(), 1);
+    EngineMessage leave(splitter->GetId(), EV_SPLITTER_LEAVE, 0, 0);
+    splitter->OnMessage(leave);
+    EXPECT_EQ(splitter->GetArrowFrame(), 0);
+    EngineMessage click(splitter->GetId(), EV_SPLITTER_CLICK, 0, 0);
+    splitter->OnMessage(click);
+    EXPECT_EQ(splitter->IsCollapsed(), 1);
+    EXPECT_EQ(frame->GetSideBarWidthValue(), 0);
+    splitter->OnMessage(click);
+    EXPECT_EQ(splitter->IsExpanded(), 1);
+    EXPECT_EQ(frame->GetSideBarWidthValue(), frame->GetSideBarWidth());
+    EXPECT_EQ(splitter->sounds,
+              (std::vector<std::string>{"SndTouchButton", "SndHitButton", "SndHitButton"}));
+}
+
+TEST_F(GameFrameBaseTest, BoxOperationsAreVirtualAndEmptyInTheBase)
 {
     GameFrameBase base;
     base.ShowMessageBox("a", EngineMessage(), EngineMessage(), 5, 0, "");
