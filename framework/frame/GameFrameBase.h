@@ -17,6 +17,7 @@
 
 class CanvasObject;
 class EventQueueObject;
+class GameMessageBox;
 class ImageButton;
 class SplitterBar;
 struct InputState;
@@ -148,9 +149,9 @@ public:
     int GetNormalY() const { return normalY_; }
 
     // Entering: the reply's data as the application received it.
-    virtual void OnEnterGameOk(const uint8_t*, size_t) {}
-    virtual void OnEnterLookOnOk(const uint8_t*, size_t) {}
-    virtual void OnEnterGameRunning(const uint8_t*, size_t) {}
+    virtual void OnEnterGameOk(const uint8_t* data, size_t length);
+    virtual void OnEnterLookOnOk(const uint8_t* data, size_t length);
+    virtual void OnEnterGameRunning(const uint8_t* data, size_t length);
     // The match screens of the enter-match replies.
     virtual void OnMatchSeatData(const uint8_t*, size_t) {}
     virtual void OnMatchNoSignUp(const uint8_t*, size_t) {}
@@ -190,18 +191,18 @@ public:
     virtual void OnSignUpOk() {}
     virtual void OnWithdrawn() {}
     // Seat events: the application's record of the seat, or the notification's data.
-    virtual void OnTablePlayers(const uint8_t*, size_t) {}
-    virtual void OnPlayerSeated(PlayerRecord&) {}
-    virtual void OnPlayerLeft(PlayerRecord&) {}
+    virtual void OnTablePlayers(const uint8_t* data, size_t length);
+    virtual void OnPlayerSeated(PlayerRecord& record);
+    virtual void OnPlayerLeft(PlayerRecord& record);
     // The user's record is to be cleared.
-    virtual void OnPlayerRemoved(PlayerRecord&) {}
+    virtual void OnPlayerRemoved(PlayerRecord& record);
     // Another player asks to leave the running game.
     virtual void ShowExitRequestBox(const uint8_t*, size_t) {}
-    virtual void OnTableData(const uint8_t*, size_t) {}
+    virtual void OnTableData(const uint8_t* data, size_t length);
     // Seat changes: the notification's record or block.
-    virtual void OnSeatValueChanged(const uint8_t*, size_t) {}
-    virtual void OnSubSystemEvent104(const uint8_t*, size_t) {}
-    virtual void OnSeatNamesChanged(const uint8_t*, size_t) {}
+    virtual void OnSeatValueChanged(const uint8_t* data, size_t length);
+    virtual void OnSubSystemEvent104(const uint8_t* data, size_t length);
+    virtual void OnSeatNamesChanged(const uint8_t* data, size_t length);
 
     // ---- what the frame window calls ----
     // The start data was taken: the start hooks of the board and the system bars, then
@@ -210,7 +211,7 @@ public:
     // Has the advert bar open its page.
     virtual void OpenAdvertPage() {}
     // A looker-on joined; the application's entry of the record.
-    virtual void OnLookerOnAdded(PlayerRecord&) {}
+    virtual void OnLookerOnAdded(PlayerRecord& record);
     // Draws the detail card for the record (the card stays where it is).
     virtual void ShowGameDetailCard(const PlayerRecord&) {}
     // Places the detail card of the user beside the client point.
@@ -229,6 +230,12 @@ public:
     // Whether the window covers the work area.
     virtual bool IsFitted() { return fitted_ != 0; }
 
+    // Slides the box up into the bottom-right corner above the other boxes; flashes the
+    // main window when it is not in front.
+    virtual void PopUpBox(EngineObject* box);
+    // The table view loads its idle-kick time (before the enter events).
+    virtual void OnLoadIdleKickTime() {}
+
     // The user whose detail card is shown; -1 when none.
     int GetDetailCardUserId() const { return detailCardUserId_; }
 
@@ -238,6 +245,13 @@ protected:
     // The frame piece canvas of the image, made once; the fall-back size without it.
     CanvasObject* MakePiece(CanvasObject*& piece, const char* image, int width, int height);
     ImageFrameInfo Image(const char* name, int frame = 0);
+    // Raises the box counter (property 50012) and answers it.
+    int NextBoxNumber();
+    GameMessageBox* OpenBox(const std::string& text, const EngineMessage& okEvent, const EngineMessage& cancelEvent,
+                            int seconds, uint32_t flags, const std::string& icon, const char* okPicture,
+                            const char* cancelPicture, const std::string& linkText, int linkKind);
+    // The event to "MainGame", then to "SubSystem" (each when present).
+    void SendToChildren(uint32_t code, uintptr_t param);
     // Collapses the splitter when the width is 800 pixels or less.
     void CollapseForNarrow(int width);
 
