@@ -7,6 +7,7 @@
 #include "engine/objects/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "framework/frame/CGameFrameWnd.h"
+#include "framework/frame/GameMessageBox.h"
 #include "framework/frame/SplitterBar.h"
 #include "platform/Files.h"
 #include "platform/headless/FakeClock.h"
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +37,7 @@ public:
         if (skin_)
             skin_->Register(*this);
     }
+    using GameFrameBase::OpenBox;
     using GameFrameBase::sideBarFullWidth_;
     using GameFrameBase::sizing_;
 
@@ -353,6 +357,127 @@ TEST_F(GameFrameBaseTest, BoxOperationsAreVirtualAndEmptyInTheBase)
     EXPECT_EQ(recording.boxes[0].kind, "TimedNotice");
     EXPECT_EQ(recording.boxes[0].flags, 0x31u);
     EXPECT_EQ(recording.boxes[0].icon, "zqf大哭");
+}
+
+}  // namespace
+
+namespace {
+
+// An area object that logs the codes it receives under its name.
+class LoggingArea : public AreaObject {
+public:
+    LoggingArea(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+    int OnMessage(EngineMessage& message) override
+    {
+        if (message.code >= 80000000 && message.code < 90000000)
+            log_.push_back(name_ + " " + std::to_string(message.code));
+        return AreaObject::OnMessage(message);
+    }
+
+private:
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+TEST_F(GameFrameBaseTest, BoxesTakeRisingDepthsAndTheCounter)
+{
+    Open(1024, 740);
+    EXPECT_EQ(frame->GetIntProperty(50012), 1);
+    std::vector<double> depths;
+    for (int i = 0; i < 3; ++i) {
+        GameMessageBox* box = frame->OpenBox("b", EngineMessage(), EngineMessage(), 5, 0, "", nullptr, nullptr, "", 0);
+        ASSERT_NE(box, nullptr);
+        depths.push_back(box->EngineObject::GetDepth());  // the box itself, not its skin
+        EXPECT_DOUBLE_EQ(box->GetX(), frame->GetScreenWidth() / 2);
+        EXPECT_DOUBLE_EQ(box->GetY(), frame->GetScreenHeight() / 2);
+    }
+    EXPECT_EQ(depths, (std::vector<double>{90004, 90006, 90008}));
+    frame->ShowMessageBox("a", EngineMessage(), EngineMessage(), 5, 0, "");
+    EXPECT_EQ(frame->GetIntProperty(50012), 5);
+}
+
+TEST_F(GameFrameBaseTest, APopUpSlidesIntoTheCornerAndFlashesOnlyBehind)
+{
+    Open(1024, 740);
+    const int w = frame->GetScreenWidth();
+    const int h = frame->GetScreenHeight();
+    struct Row {
+        int boxHeight;
+        bool foreground;
+        double depth;
+    } rows[] = {{60, true, 90020}, {2000, false, 90030}};
+    for (const Row& row : rows) {
+        auto* box = new testing_support::Actor();
+        Objects()->AddObject(box, nullptr);
+        box->SetSize(100, row.boxHeight);
+        host.foreground = row.foreground;
+        const int flashes = host.flashCalls;
+        frame->PopUpBox(box);
+        EXPECT_DOUBLE_EQ(box->GetDepth(), row.depth);
+        EXPECT_DOUBLE_EQ(box->GetY(), h + row.boxHeight / 2.0);  // starts below the corner
+        for (int i = 0; i < 400 && box->GetY() > h - row.boxHeight / 2.0 - 4; ++i)
+            Frame();
+        EXPECT_DOUBLE_EQ(box->GetX(), w - 50 - 4);
+        EXPECT_DOUBLE_EQ(box->GetY(), h - row.boxHeight / 2.0 - 4);
+        EXPECT_EQ(host.flashCalls, flashes + (row.foreground ? 0 : 1));
+    }
+}
+
+TEST_F(GameFrameBaseTest, SeatEventsGoToTheBoardThenTheSideBars)
+{
+    Open(1024, 740);
+    std::vector<std::string> log;
+    frame->SetMainGame(new LoggingArea(log, "MainGame"));
+    frame->SetSubSystem(new LoggingArea(log, "SubSystem"));
+    PlayerRecord record{};
+    record.userId = 77;
+    struct Row {
+        const char* what;
+        std::function<void()> call;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {"seated", [&] { frame->OnPlayerSeated(record); },
+         {"MainGame 80000014", "SubSystem 80000014", "SubSystem 80000019"}},
+        {"looker-on", [&] { frame->OnLookerOnAdded(record); },
+         {"MainGame 80000015", "SubSystem 80000015", "SubSystem 80000019"}},
+        {"left", [&] { frame->OnPlayerLeft(record); },
+         {"MainGame 80000016", "SubSystem 80000016", "SubSystem 80000019"}},
+        {"table players", [&] { frame->OnTablePlayers(nullptr, 0); },
+         {"MainGame 80000018", "SubSystem 80000018", "SubSystem 80000019"}},
+        {"table data", [&] { frame->OnTableData(nullptr, 0); },
+         {"MainGame 80000020", "SubSystem 80000020", "SubSystem 80000019"}},
+        {"enter", [&] { frame->OnEnterGameOk(nullptr, 0); }, {"MainGame 80000011", "SubSystem 80000011"}},
+        {"look on", [&] { frame->OnEnterLookOnOk(nullptr, 0); }, {"MainGame 80000012", "SubSystem 80000012"}},
+        {"running", [&] { frame->OnEnterGameRunning(nullptr, 0); }, {"MainGame 80000013", "SubSystem 80000013"}},
+        {"silver", [&] { frame->OnSeatValueChanged(nullptr, 0); }, {"MainGame 80000021", "SubSystem 80000021"}},
+        {"balance", [&] { frame->OnSubSystemEvent104(nullptr, 0); }, {"SubSystem 80000104"}},
+        {"names", [&] { frame->OnSeatNamesChanged(nullptr, 0); }, {"SubSystem 80000062", "MainGame 80000062"}},
+        {"replay", [&] { frame->OnReplayTableRebuilt(); }, {"MainGame 80000003"}},
+    };
+    for (const Row& row : rows) {
+        log.clear();
+        row.call();
+        EXPECT_EQ(log, row.expected) << row.what;
+    }
+    log.clear();
+    frame->OnPlayerRemoved(record);
+    EXPECT_EQ(log, (std::vector<std::string>{"MainGame 80000017", "SubSystem 80000017", "SubSystem 80000019"}));
+    const PlayerRecord zero{};
+    EXPECT_EQ(std::memcmp(&record, &zero, sizeof record), 0);
+}
+
+TEST_F(GameFrameBaseTest, TimedNoticeOkLeavesAndCancelCloses)
+{
+    Open(1024, 740);
+    auto* window = dynamic_cast<CGameFrameWnd*>(app->GetMainWnd());
+    ASSERT_NE(window, nullptr);
+    // Cancel: the close is posted, nothing left yet.
+    EngineMessage cancel(frame->GetId(), EV_FRAME_CLOSE_WINDOW, 0, 0);
+    frame->OnMessage(cancel);
+    EXPECT_FALSE(window->HasLeft());
+    EngineMessage ok(frame->GetId(), EV_FRAME_QUIT, 0, 0);
+    frame->OnMessage(ok);  // leaves (no server here: nothing to refuse)
+    EXPECT_TRUE(window->HasLeft());
 }
 
 }  // namespace
