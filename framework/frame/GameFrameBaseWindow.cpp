@@ -4,6 +4,7 @@
 #include "framework/frame/GameFrameBase.h"
 
 #include "engine/host/CCorvaneWnd.h"
+#include "engine/paint/PaintModule.h"
 #include "engine/widgets/ImageButton.h"
 #include "framework/app/CGameAppBase.h"
 #include "framework/frame/CGameFrameWnd.h"
@@ -176,7 +177,11 @@ void GameFrameBase::OnGameStart()
 std::string GameFrameBase::GetCharacterImageName(int characterId, int sizeKind)
 {
     const std::string name = "Character" + std::to_string(characterId) + "Type" + std::to_string(sizeKind);
-    if (Image(name.c_str()).record)
+    // Already known to the paint module (asked without a missing-resource line).
+    ImageFrameInfo known{};
+    if (PaintModule* paint = GetPaintModule())
+        paint->GetImageInfo(&known, name, 0);
+    if (known.record)
         return name;
     CGameAppBase* app = GetApp();
     if (app) {

@@ -233,6 +233,9 @@ void FrameEntries(Builder& b)
     for (const auto& s : frameButtons)
         b.Button(s[0], 24, 20, s[1], 0x455A64);
     b.Panel("左右分隔条_bg", 6, 600, {}, 1, 0x455A64);
+    // The splitter's arrows: normal and hover.
+    b.Panel("箭头右", 6, 85, {}, 2, 0x78909C);
+    b.Panel("箭头左", 6, 85, {}, 2, 0x78909C);
 }
 
 void ChatAndEmotes(Builder& b)
