@@ -2,7 +2,7 @@
 // only inside themselves. The first byte picks the record; the rest is the input.
 
 #include "game/QrCodeNotice.h"
-#include "game/ShareInfoRecord.h"
+#include "game/ShareLinks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (notice.url.size() > kQrTextLimit || notice.link.size() > kQrTextLimit)
             __builtin_trap();
     } else {
-        const ShareInfoRecord info = ReadShareInfo(input.data(), input.size());
+        const ShareLinks info = ReadShareLinks(input.data(), input.size());
         if (info.pageLink.size() >= kShareLinkField || info.pictureLink.size() >= kShareLinkField)
             __builtin_trap();
     }

@@ -63,9 +63,20 @@ std::string QueryValue(const std::string& gbk)
     return out;
 }
 
+// The message of an upload's answer on the share's own queue.
+constexpr uint32_t kUploadAnswer = 1;
+
 void PostAnswer(uint32_t queue, int status, std::string answer)
 {
-    platform::PostToQueue(queue, MSG_SHARE_UPLOADED, status, 0, platform::MakePayload(std::move(answer)));
+    platform::PostToQueue(queue, kUploadAnswer, status, 0, platform::MakePayload(std::move(answer)));
+}
+
+bool ReadAnswer(platform::QueuedMessage& message, std::string& answer, int& status)
+{
+    const std::string* text = platform::PayloadValue<std::string>(message.payload.get());
+    answer = text ? *text : std::string();
+    status = static_cast<int>(message.param1);
+    return true;
 }
 
 }  // namespace
@@ -80,6 +91,11 @@ ScreenshotShare::ScreenshotShare(CGameAppBase& app, ShareSettings settings, plat
 }
 
 ScreenshotShare::~ScreenshotShare()
+{
+    WaitUploadDone();
+}
+
+void ScreenshotShare::WaitUploadDone()
 {
     if (worker_.joinable())
         worker_.join();
@@ -131,8 +147,9 @@ void ScreenshotShare::SetUploadTimeLimits(int connectSeconds, int totalSeconds)
     totalSeconds_ = totalSeconds;
 }
 
-bool ScreenshotShare::UploadShareImage(int gameId, int type, uint32_t queue)
+bool ScreenshotShare::UploadShareImage(int gameId, int type)
 {
+    const uint32_t queue = answers_.Id();
     if (uploading_)
         return false;
     if (worker_.joinable())
@@ -162,13 +179,13 @@ bool ScreenshotShare::UploadShareImage(int gameId, int type, uint32_t queue)
             status = uploader.Upload(answer, file, "filename", IMAGE_UPLOAD_UTF8_TEXT);
         if (status != IMAGE_UPLOAD_DONE)
             answer.clear();
-        PostAnswer(queue, status, std::move(answer));
         uploading_ = false;
+        PostAnswer(queue, status, std::move(answer));
     });
     return true;
 }
 
-std::string ScreenshotShare::SharePageUrl(const ShareInfoRecord& info, const std::string& answer) const
+std::string ScreenshotShare::SharePageUrl(const ShareLinks& info, const std::string& answer) const
 {
     std::string host = settings_.shareHost;
     std::string scheme = "http";
@@ -197,7 +214,7 @@ std::string ScreenshotShare::SharePageUrl(const ShareInfoRecord& info, const std
     return url;
 }
 
-void ScreenshotShare::OpenSharePage(const ShareInfoRecord& info, const std::string& answer)
+void ScreenshotShare::OpenSharePage(const ShareLinks& info, const std::string& answer)
 {
     const std::string url = SharePageUrl(info, answer);
     if (url.empty()) {
@@ -219,16 +236,22 @@ ScreenPixels ScreenshotShare::BackBuffer(ServiceObject& object)
     return screen;
 }
 
-bool ScreenshotShare::Share(const ScreenPixels& screen, const EngineRect* gameArea, uint32_t queue)
+bool ScreenshotShare::Share(const ScreenPixels& screen, const EngineRect* gameArea)
 {
     if (uploading_)
         return false;
     CaptureShareImage(screen, gameArea);
-    return UploadShareImage(kShareGameId, kShareUploadType, queue);
+    return UploadShareImage(kShareGameId, kShareUploadType);
 }
 
-void ScreenshotShare::OnUploadAnswer(const std::string& answer)
+bool ScreenshotShare::TakeAnswer(std::string& answer, int& status)
 {
-    shareText = answer;
-    OpenSharePage(userInfoData, shareText);
+    platform::QueuedMessage message;
+    return answers_.TryTake(message) && ReadAnswer(message, answer, status);
+}
+
+bool ScreenshotShare::WaitAnswer(std::string& answer, int& status, std::chrono::milliseconds timeout)
+{
+    platform::QueuedMessage message;
+    return answers_.WaitTake(message, timeout) && ReadAnswer(message, answer, status);
 }

@@ -5,21 +5,19 @@
 
 #include "engine/paint/DrawList.h"
 #include "engine/sound/JpegWriter.h"
-#include "game/ShareInfoRecord.h"
+#include "game/ShareLinks.h"
 #include "game/ShareSettings.h"
 #include "platform/HttpClient.h"
+#include "platform/ThreadQueue.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
 
 class CGameAppBase;
 class ServiceObject;
-
-// Posted by the upload's worker: param1 the upload's status code, the payload the
-// answer (std::string, empty on failure).
-constexpr uint32_t MSG_SHARE_UPLOADED = 0x8620;
 
 inline constexpr const char* kShareFolder = "tempforshare/";
 inline constexpr int kShareJpegQuality = 75;
@@ -39,13 +37,8 @@ public:
     // the engine's paint module.
     static ScreenPixels BackBuffer(ServiceObject& object);
 
-    // The server's share record, kept for the page.
-    void SetShareInfo(const ShareInfoRecord& info) { userInfoData = info; }
-    // The share button: the screenshot, then its upload (game 470, type 1) to the queue.
-    bool Share(const ScreenPixels& screen, const EngineRect* gameArea, uint32_t queue);
-    // The upload's answer (MSG_SHARE_UPLOADED) arrived: kept, and the page opened.
-    void OnUploadAnswer(const std::string& answer);
-    const std::string& GetShareText() const { return shareText; }
+    // The share button: the screenshot, then its upload (game 470, type 1).
+    bool Share(const ScreenPixels& screen, const EngineRect* gameArea);
 
     // "tempforshare/<game name>_<user id>.jpg" (program path).
     std::string ShareImagePath() const;
@@ -57,25 +50,30 @@ public:
     static bool CaptureGameArea(const ScreenPixels& screen, const EngineRect& area, const std::string& path,
                                 int quality);
 
-    // Uploads the share image on a worker, which posts MSG_SHARE_UPLOADED to the queue.
-    // Without an image host, or without the image's folder, the empty answer is posted
-    // at once. False while an earlier upload runs.
-    bool UploadShareImage(int gameId, int type, uint32_t queue);
+    // Uploads the share image on a worker, whose answer TakeAnswer then gives. Without
+    // an image host, or without the image's folder, the empty answer is there at once.
+    // False while an earlier upload runs.
+    bool UploadShareImage(int gameId, int type);
+    // The upload's answer (empty on failure) and status once it is there; false before.
+    bool TakeAnswer(std::string& answer, int& status);
+    // The same, waiting up to the time for it.
+    bool WaitAnswer(std::string& answer, int& status, std::chrono::milliseconds timeout);
+    // Waits until a running upload has ended (its answer is then there).
+    void WaitUploadDone();
     // The time limits of later uploads (seconds).
     void SetUploadTimeLimits(int connectSeconds, int totalSeconds);
 
     // The sharing page's address on the share host, every parameter in UTF-8 and
     // percent-encoded; empty without a usable share host.
-    std::string SharePageUrl(const ShareInfoRecord& info, const std::string& answer) const;
+    std::string SharePageUrl(const ShareLinks& info, const std::string& answer) const;
     // Opens the page in the desktop's browser (http and https only, no shell).
-    void OpenSharePage(const ShareInfoRecord& info, const std::string& answer);
+    void OpenSharePage(const ShareLinks& info, const std::string& answer);
 
 private:
     CGameAppBase& app_;
     ShareSettings settings_;
     platform::HttpClient& http_;
-    ShareInfoRecord userInfoData;
-    std::string shareText;
+    platform::ThreadQueue answers_;
     std::thread worker_;
     std::atomic<bool> uploading_{false};
     int connectSeconds_;

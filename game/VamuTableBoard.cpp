@@ -7,6 +7,7 @@
 #include "engine/widgets/ToolTip.h"
 #include "engine/objects/InputModule.h"
 #include "game/CVamuApp.h"
+#include "game/ScreenshotShare.h"
 #include "game/VamuCardSprite.h"
 #include "game/VamuPlayerBoard.h"
 #include "rules/CVamuRules.h"
@@ -112,7 +113,7 @@ int VamuTableBoard::OnCreate()
     }
     sortType = 1;
     ApplySoundSettings();
-    return 0;
+    return CreateQrPanel();
 }
 
 NumberText* VamuTableBoard::CreateDigits(const char* image, uint32_t flags, double depth)
@@ -171,7 +172,7 @@ void VamuTableBoard::CreateBackground()
         pointsDigits->SetValue(0);
         pointsDigits->Hide();
     }
-    // The settings board (settingsBoard) is built by its own class and hangs here.
+    CreateSettingsBoard();
     slogan = CreateBoardPicture("slogan", kButtonDepth);
     bombAnimationA = CreateBoardPicture("中炸", 52000);
     bombAnimationB = CreateBoardPicture("大炸", 52000);

@@ -9,11 +9,13 @@
 #include "game/TableCalls.h"
 #include "rules/TableBits.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CVamuApp;
 class CVamuTableState;
+class ScreenshotShare;
 
 constexpr const char* kMainGameName = "MainGame";
 
@@ -79,6 +81,11 @@ constexpr int32_t kThrowUnreadable = 10100;
 // Every play type of the game.
 constexpr int kAllPlayTypes = 0x7fff;
 constexpr int kCompositeType = 0x10;
+constexpr uint32_t MSG_BOARD_SETTINGS = 80000084;
+constexpr uint32_t MSG_BOARD_SHARE = 80000165;
+// The board's own check for the share upload's answer.
+constexpr uint32_t MSG_BOARD_SHARE_CHECK = 80000190;
+constexpr uint32_t GAME_DATA_SHARE = 19840344;
 
 // Engine int properties the board sets for the plates and the play buttons.
 constexpr uint32_t PROPERTY_OWN_CARD_HEIGHT = 50019;
@@ -260,6 +267,17 @@ public:
     int32_t* GetGamePart() override;
     CVamuApp* GetVamuApplication();
 
+    // ---- the service panels: settings board, QR code panel, screenshot share ----
+    void CreateSettingsBoard();
+    // The QR code panel "module_erweima"; the result of adding it.
+    int CreateQrPanel();
+    // The panels' messages (settings, card style, share); false for any other code.
+    bool OnPanelMessage(EngineMessage& message);
+    // The result box's share: game data, screenshot, upload; the page when it answers.
+    void ShareScreenshot();
+    void CheckShareAnswer();
+    ScreenshotShare* GetShare() { return share_.get(); }
+
     // The plate at a view position, null outside 0..seatCount-1.
     VamuPlayerBoard* PlateAtView(int view);
     // The plate showing a seat.
@@ -352,4 +370,7 @@ private:
     // holds a 5, a 10 and a K.
     bool KeepsGroupsWhole(const CardCombo& candidate, const int* handFaces);
     void RelayoutQrPanel();
+
+    std::unique_ptr<ScreenshotShare> share_;
+    uint64_t shareCheckEvent_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/NumberText.h"
 #include "game/CVamuApp.h"
+#include "game/QrCodePanel.h"
 #include "game/VamuCardSprite.h"
 #include "game/VamuPlayerBoard.h"
 
@@ -277,5 +278,6 @@ void VamuTableBoard::PlaceObjects(const EngineRect& area)
 
 void VamuTableBoard::RelayoutQrPanel()
 {
-    // The QR code panel ("module_erweima") lays itself out again when it exists.
+    if (auto* panel = dynamic_cast<QrCodePanel*>(FindObjectByName(QrCodePanel::kName)))
+        panel->Relayout();
 }

@@ -4,7 +4,6 @@
 #include "game/CImageUploader.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
-#include "platform/ThreadQueue.h"
 #include "platform/headless/RecordingShell.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/JpegDecode.h"
@@ -183,48 +182,45 @@ TEST_F(ScreenshotShareTest, TheShareImageGoesIntoItsOwnFolder)
     EXPECT_EQ(DecodeJpeg(home / "tempforshare/vamu_7001.jpg").width, 10);
 }
 
-TEST_F(ScreenshotShareTest, TheUploadRunsOnAWorkerAndPostsItsAnswer)
+TEST_F(ScreenshotShareTest, TheUploadRunsOnAWorkerAndGivesItsAnswer)
 {
     testing_support::HttpTestServer server({200, "http://img.test/1.jpg\r\n", false});
     ScreenshotShare share(app, Settings("127.0.0.1:" + std::to_string(server.Port()), "share.test"));
-    platform::ThreadQueue queue;
     const TestScreen screen(32, false);
-    ASSERT_TRUE(share.Share(screen.screen, nullptr, queue.Id()));
-    platform::QueuedMessage message;
-    ASSERT_TRUE(queue.WaitTake(message, std::chrono::seconds(10)));
-    EXPECT_EQ(message.message, MSG_SHARE_UPLOADED);
-    EXPECT_EQ(message.param1, IMAGE_UPLOAD_DONE);
-    const std::string* answer = platform::PayloadValue<std::string>(message.payload.get());
-    ASSERT_NE(answer, nullptr);
-    EXPECT_EQ(*answer, "http://img.test/1.jpg\r\n");
+    ASSERT_TRUE(share.Share(screen.screen, nullptr));
+    std::string answer;
+    int status = 0;
+    ASSERT_TRUE(share.WaitAnswer(answer, status, std::chrono::seconds(10)));
+    EXPECT_EQ(status, IMAGE_UPLOAD_DONE);
+    EXPECT_EQ(answer, "http://img.test/1.jpg\r\n");
+    EXPECT_FALSE(share.TakeAnswer(answer, status));
     server.Wait();
     EXPECT_EQ(server.Head().substr(0, server.Head().find("\r\n")), "POST /img/upload?gameid=470&type=1 HTTP/1.1");
     EXPECT_NE(server.Body().find("filename=\"vamu_7001.jpg\""), std::string::npos);
 
-    // The answer opens the page with the uploaded picture first.
-    share.SetShareInfo(ShareInfoRecord{"http://game.test/p", "http://game.test/pic.png"});
-    share.OnUploadAnswer(*answer);
+    // The answer goes into the page before the record's picture.
+    share.OpenSharePage(ShareLinks{"http://game.test/p", "http://game.test/pic.png"}, answer);
     app.JoinWebPageWorkers();
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(QueryOf(shell.opened[0])["pics"], "http://img.test/1.jpg|http://game.test/pic.png");
-    EXPECT_EQ(share.GetShareText(), "http://img.test/1.jpg\r\n");
 }
 
 TEST_F(ScreenshotShareTest, WithoutAnImageHostTheEmptyAnswerComesAtOnce)
 {
     ScreenshotShare share(app, Settings("", "share.test"));
-    platform::ThreadQueue queue;
-    ASSERT_TRUE(share.UploadShareImage(470, 1, queue.Id()));
-    platform::QueuedMessage message;
-    ASSERT_TRUE(queue.TryTake(message));
-    EXPECT_EQ(message.param1, IMAGE_UPLOAD_NO_CONNECTION);
-    EXPECT_EQ(*platform::PayloadValue<std::string>(message.payload.get()), "");
+    std::string answer = "stale";
+    int status = 0;
+    EXPECT_FALSE(share.TakeAnswer(answer, status));
+    ASSERT_TRUE(share.UploadShareImage(470, 1));
+    ASSERT_TRUE(share.TakeAnswer(answer, status));
+    EXPECT_EQ(status, IMAGE_UPLOAD_NO_CONNECTION);
+    EXPECT_EQ(answer, "");
 }
 
 TEST_F(ScreenshotShareTest, TheShareAddressCarriesExactlyTheTexts)
 {
     ScreenshotShare share(app, Settings("", "https://share.test"));
-    const ShareInfoRecord info{"http://game.test/a b&c=d#top?\xD6\xD0\xCE\xC4", "http://game.test/p.png"};
+    const ShareLinks info{"http://game.test/a b&c=d#top?\xD6\xD0\xCE\xC4", "http://game.test/p.png"};
     const std::string url = share.SharePageUrl(info, "http://img.test/1.jpg");
     ASSERT_EQ(url.rfind("https://share.test/cgi-bin/qzshare/cgi_qzshare_onekey?url=", 0), 0u) << url;
     for (char c : url.substr(url.find('?') + 1))
@@ -262,7 +258,7 @@ TEST_F(ScreenshotShareTest, OnlyAUsableShareHostOpensThePage)
         SCOPED_TRACE(c.host);
         shell.opened.clear();
         ScreenshotShare share(app, Settings("", c.host));
-        share.OpenSharePage(ShareInfoRecord{"http://game.test/", "http://game.test/p.png"}, "");
+        share.OpenSharePage(ShareLinks{"http://game.test/", "http://game.test/p.png"}, "");
         app.JoinWebPageWorkers();
         if (c.start.empty()) {
             EXPECT_TRUE(shell.opened.empty());

@@ -1,11 +1,11 @@
-#include "game/ShareInfoRecord.h"
+#include "game/ShareLinks.h"
 
 #include "framework/util/BoundedBytes.h"
 
-ShareInfoRecord ReadShareInfo(const uint8_t* payload, size_t length)
+ShareLinks ReadShareLinks(const uint8_t* payload, size_t length)
 {
     const BoundedBytes bytes(payload, length);
-    ShareInfoRecord info;
+    ShareLinks info;
     info.pageLink = std::string(bytes.Text(kSharePageLinkAt, kShareLinkField - 1));
     info.pictureLink = std::string(bytes.Text(kSharePictureLinkAt, kShareLinkField - 1));
     return info;

@@ -12,10 +12,10 @@ inline constexpr size_t kSharePageLinkAt = 4;
 inline constexpr size_t kSharePictureLinkAt = 132;
 inline constexpr size_t kShareLinkField = 128;
 
-struct ShareInfoRecord {
+struct ShareLinks {
     std::string pageLink;
     std::string pictureLink;
 };
 
 // Each link ends at its first zero byte, at 127 bytes or at the payload's end.
-ShareInfoRecord ReadShareInfo(const uint8_t* payload, size_t length);
+ShareLinks ReadShareLinks(const uint8_t* payload, size_t length);

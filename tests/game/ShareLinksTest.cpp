@@ -1,4 +1,4 @@
-#include "game/ShareInfoRecord.h"
+#include "game/ShareLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(ShareInfoRecordTest, LinksAreReadOnlyInsideTheirFieldsAndThePayload)
+TEST(ShareLinksTest, LinksAreReadOnlyInsideTheirFieldsAndThePayload)
 {
     // Both fields unterminated.
     std::vector<uint8_t> full(kShareInfoBytes, 0);
@@ -26,12 +26,12 @@ TEST(ShareInfoRecordTest, LinksAreReadOnlyInsideTheirFieldsAndThePayload)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
         std::vector<uint8_t> payload(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(c.length));
-        const ShareInfoRecord info = ReadShareInfo(payload.data(), payload.size());
+        const ShareLinks info = ReadShareLinks(payload.data(), payload.size());
         EXPECT_EQ(info.pageLink, std::string(c.pageBytes, 'P'));
         EXPECT_EQ(info.pictureLink, std::string(c.pictureBytes, 'Q'));
     }
     std::memcpy(full.data() + kSharePageLinkAt, "http://g.test/\0x", 16);
-    EXPECT_EQ(ReadShareInfo(full.data(), full.size()).pageLink, "http://g.test/");
+    EXPECT_EQ(ReadShareLinks(full.data(), full.size()).pageLink, "http://g.test/");
 }
 
 }  // namespace
