@@ -5,7 +5,6 @@
 
 #include "engine/objects/AreaObject.h"
 #include "game/CVamuApp.h"
-#include "game/SoundSettings.h"
 #include "platform/headless/RecordingShell.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/TestHallStart.h"
@@ -16,10 +15,9 @@
 
 namespace game_test {
 
-// Records what it is sent; the settings board's "applied" message applies the sounds.
+// Records the codes of what it is sent.
 class TableStandIn : public AreaObject {
 public:
-    explicit TableStandIn(CVamuApp& app) : app_(app) {}
     int OnCreate() override
     {
         SetName("MainGame");
@@ -28,14 +26,9 @@ public:
     int OnMessage(EngineMessage& message) override
     {
         received.push_back(message.code);
-        if (message.code == 80000085)
-            ApplySoundSettings(*this, app_);
         return 1;
     }
     std::vector<uint32_t> received;
-
-private:
-    CVamuApp& app_;
 };
 
 class GamePanelTest : public testing_support::HeadlessEngineTest {
@@ -48,7 +41,7 @@ protected:
         paint->SetSize(kViewWidth, kViewHeight);
         objects->SetViewSize(kViewWidth, kViewHeight);
         objects->SetViewCentre(kViewWidth / 2, kViewHeight / 2);
-        table = new TableStandIn(app);
+        table = new TableStandIn();
         actor->AddObject(table);
         table->SetArea(EngineRect{0, 20, kViewWidth, kViewHeight});
     }

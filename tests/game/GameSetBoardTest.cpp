@@ -144,7 +144,7 @@ TEST_F(GameSetBoardTest, CancelRestoresTheBoxesAndKeepsTheSettings)
     }
 }
 
-TEST_F(GameSetBoardTest, OkCopiesTheSixStatesAppliesTheSoundsAndRedrawsTheCards)
+TEST_F(GameSetBoardTest, OkCopiesTheSixStatesTellsTheTableAndRedrawsTheCards)
 {
     app.SoundEffect = 1;
     app.Music = 1;
@@ -163,7 +163,6 @@ TEST_F(GameSetBoardTest, OkCopiesTheSixStatesAppliesTheSoundsAndRedrawsTheCards)
     EXPECT_EQ(app.RejectKanPaiAsk, 1);
     EXPECT_EQ(app.HuanPai, 1);
     EXPECT_EQ(AppliedCount(), 1);
-    EXPECT_EQ(music->IsMuted(), 1);  // the effects are off
     EXPECT_EQ(redrawnWithBigCards, std::vector<int>{1});
 
     // Without a change: applied and redrawn all the same.
@@ -173,7 +172,7 @@ TEST_F(GameSetBoardTest, OkCopiesTheSixStatesAppliesTheSoundsAndRedrawsTheCards)
     board->GetOkButton()->Click();
     Frame();
     EXPECT_EQ(AppliedCount(), 2);
-    EXPECT_EQ(music->IsMuted(), 0);
+    EXPECT_EQ(app.SoundEffect, 1);
     EXPECT_EQ(redrawnWithBigCards, (std::vector<int>{1, 1}));
 }
 
