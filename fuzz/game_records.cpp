@@ -1,8 +1,10 @@
-// The server's fixed game records (the QR code notice, the share record): any bytes, read
+// The server's fixed game records (the QR code notice, the share record, the sign-in
+// record, the exchange notice): any bytes, read
 // only inside themselves. The first byte picks the record; the rest is the input.
 
 #include "game/QrCodeNotice.h"
 #include "game/ShareLinks.h"
+#include "game/SignInRecord.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // The input in a block of its own length, so any read past it is seen.
     std::vector<uint8_t> input(data + 1, data + size);
-    if (data[0] % 2 == 0) {
+    const int form = data[0] % 4;
+    if (form == 0) {
         const QrCodeNotice notice = ReadQrCodeNotice(input.data(), input.size());
         if (notice.url.size() > kQrTextLimit || notice.link.size() > kQrTextLimit)
             __builtin_trap();
+    } else if (form == 2) {
+        const SignInRecord record = ReadSignInRecord(input.data(), input.size());
+        for (int day = 0; day < kSignInDays; ++day)
+            (void)SignInDayOf(record, day);
+        if (SignInPeriodText(record).empty())
+            __builtin_trap();
+    } else if (form == 3) {
+        (void)ReadExchangeNotice(input.data(), input.size());
     } else {
         const ShareLinks info = ReadShareLinks(input.data(), input.size());
         if (info.pageLink.size() >= kShareLinkField || info.pictureLink.size() >= kShareLinkField)

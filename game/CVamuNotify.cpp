@@ -171,13 +171,29 @@ void CVamuNotify::OnLeaveTable(const uint8_t* data, size_t length)
     TimedNotice(text, kLeaveNoticeSeconds, kLeaveNoticeFlags, "zqf抱歉");
 }
 
+std::string TicketsChatLine(int32_t tickets)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, " <z=qv系统通知> 恭喜您获得<c=255> %d <>张兑换券 \r\n", tickets);
+    return text;
+}
+
+void CVamuNotify::HandleCoupon(const uint8_t* data, size_t length)
+{
+    CGameAppBase* app = GetApp();
+    if (auto* board = app ? dynamic_cast<VamuTableBoard*>(app->GetMainGame()) : nullptr)
+        board->OnExchangeActivity(data, length);
+}
+
 void CVamuNotify::HandleExchangeCoupon(const uint8_t* data, size_t length)
 {
     CGameAppBase* app = GetApp();
+    if (auto* board = app ? dynamic_cast<VamuTableBoard*>(app->GetMainGame()) : nullptr) {
+        board->OnTicketsWon(data, length);
+        return;
+    }
     const BoundedBytes bytes(data, length);
     if (!app || length == 0 || bytes.I32(0) != app->GetUserId())
         return;
-    char text[160];
-    std::snprintf(text, sizeof text, " <z=qv系统通知> 恭喜您获得<c=255> %d <>张兑换券 \r\n", bytes.I32(16));
-    app->AddChatNotice(text);
+    app->AddChatNotice(TicketsChatLine(bytes.I32(16)));
 }

@@ -6,7 +6,12 @@
 
 #include "game/CCardGameNotify.h"
 
+#include <string>
+
 constexpr int32_t kNotifyDealStart = 211040;
+
+// The chat line of tickets won.
+std::string TicketsChatLine(int32_t tickets);
 
 class CVamuNotify : public CCardGameNotify {
 public:
@@ -31,8 +36,10 @@ public:
     // ---- the game's handlers, in slot order ----
     // Playing; the deal start (what arrived, zero-filled to its 532 bytes) into the table state.
     virtual void HandleDealStart(const uint8_t* data, size_t length);
-    virtual void HandleCoupon(const uint8_t*, size_t) {}
-    // Tickets won by the own user (+0): a chat notice with the count at +16.
+    // An exchange activity (+16) for the table board.
+    virtual void HandleCoupon(const uint8_t* data, size_t length);
+    // Tickets won by the own user (+0): the table board's notice and animation, or
+    // without a board a chat notice with the count at +16.
     virtual void HandleExchangeCoupon(const uint8_t* data, size_t length);
 
 private:

@@ -6,6 +6,7 @@
 #include "framework/app/CGameAppBase.h"
 #include "framework/util/KvlLog.h"
 #include "game/CImageUploader.h"
+#include "game/WebHost.h"
 #include "platform/TextCodec.h"
 #include "platform/ThreadQueue.h"
 
@@ -17,33 +18,6 @@ namespace {
 
 constexpr const char* kShareDescription = "本地最新最好玩最精彩的游戏在这里，大家还等什么？快来一起玩吧！";
 constexpr const char* kSharePagePath = "/cgi-bin/qzshare/cgi_qzshare_onekey";
-
-struct HostPort {
-    std::string host;
-    int port = 0;  // 0: the scheme's own
-};
-
-// "host" or "host:port"; none for anything else.
-std::optional<HostPort> ParseHostPort(std::string text)
-{
-    while (!text.empty() && text.back() == '/')
-        text.pop_back();
-    HostPort result;
-    const size_t colon = text.find(':');
-    result.host = text.substr(0, colon);
-    if (!platform::IsPlainHostName(result.host))
-        return std::nullopt;
-    if (colon != std::string::npos) {
-        const std::string digits = text.substr(colon + 1);
-        if (digits.empty() || digits.size() > 5 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return std::nullopt;
-        result.port = std::stoi(digits);
-        if (result.port <= 0 || result.port > 65535)
-            return std::nullopt;
-    }
-    return result;
-}
 
 // The GBK text as UTF-8 with every byte but the unreserved ones percent-encoded.
 std::string QueryValue(const std::string& gbk)
@@ -187,31 +161,18 @@ bool ScreenshotShare::UploadShareImage(int gameId, int type)
 
 std::string ScreenshotShare::SharePageUrl(const ShareLinks& info, const std::string& answer) const
 {
-    std::string host = settings_.shareHost;
-    std::string scheme = "http";
-    for (const char* prefix : {"http://", "https://"}) {
-        const std::string p(prefix);
-        if (host.compare(0, p.size(), p) == 0) {
-            scheme = p.substr(0, p.size() - 3);
-            host.erase(0, p.size());
-        }
-    }
-    const std::optional<HostPort> target = ParseHostPort(host);
-    if (!target)
+    const std::optional<std::string> base = WebHostBase(settings_.shareHost);
+    if (!base)
         return {};
     // The upload's answer is a line ending in "\r\n".
     std::string uploaded = answer;
     while (!uploaded.empty() && (uploaded.back() == '\n' || uploaded.back() == '\r' || uploaded.back() == ' '))
         uploaded.pop_back();
     const std::string pictures = uploaded.empty() ? info.pictureLink : uploaded + "|" + info.pictureLink;
-    std::string url = scheme + "://" + target->host;
-    if (target->port != 0)
-        url += ":" + std::to_string(target->port);
-    url += std::string(kSharePagePath) + "?url=" + QueryValue(info.pageLink) + "&showcount=1&desc=" +
+    return *base + kSharePagePath + "?url=" + QueryValue(info.pageLink) + "&showcount=1&desc=" +
            QueryValue(kShareDescription) + "&summary=" + QueryValue(settings_.summary) +
            "&title=" + QueryValue(settings_.title) + "&site=" + QueryValue(info.pageLink) +
            "&pics=" + QueryValue(pictures);
-    return url;
 }
 
 void ScreenshotShare::OpenSharePage(const ShareLinks& info, const std::string& answer)

@@ -13,10 +13,10 @@ constexpr const char* kDefaultSummary =
 ShareSettings ReadShareSettings()
 {
     ShareSettings settings;
-    settings.imageHost = platform::IniGetString(kShareSettingsFile, kShareSettingsSection, "ImageHost", "");
-    settings.shareHost = platform::IniGetString(kShareSettingsFile, kShareSettingsSection, "ShareHost", "");
-    settings.title = platform::IniGetString(kShareSettingsFile, kShareSettingsSection, "ShareTitle", kDefaultTitle);
+    settings.imageHost = platform::IniGetString(kWebSettingsFile, kWebSettingsSection, "ImageHost", "");
+    settings.shareHost = platform::IniGetString(kWebSettingsFile, kWebSettingsSection, "ShareHost", "");
+    settings.title = platform::IniGetString(kWebSettingsFile, kWebSettingsSection, "ShareTitle", kDefaultTitle);
     settings.summary =
-        platform::IniGetString(kShareSettingsFile, kShareSettingsSection, "ShareSummary", kDefaultSummary);
+        platform::IniGetString(kWebSettingsFile, kWebSettingsSection, "ShareSummary", kDefaultSummary);
     return settings;
 }

@@ -3,10 +3,9 @@
 // service and sharing service hosts (empty: that step is skipped) and the share page's
 // fixed title and summary (GBK).
 
-#include <string>
+#include "game/WebHost.h"
 
-inline constexpr const char* kShareSettingsFile = "zabrik.ini";
-inline constexpr const char* kShareSettingsSection = "Web";
+#include <string>
 
 struct ShareSettings {
     std::string imageHost;  // "host" or "host:port"

@@ -6,9 +6,11 @@
 // its buttons and cards through engine messages.
 
 #include "game/CardTableBoard.h"
+#include "game/SignInRecord.h"
 #include "game/TableCalls.h"
 #include "rules/TableBits.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +88,8 @@ constexpr uint32_t MSG_BOARD_SHARE = 80000165;
 // The board's own check for the share upload's answer.
 constexpr uint32_t MSG_BOARD_SHARE_CHECK = 80000190;
 constexpr uint32_t GAME_DATA_SHARE = 19840344;
+constexpr uint32_t MSG_BOARD_SIGN_IN_DAY = 80000174;
+constexpr uint32_t MSG_BOARD_SIGN_IN_CLOSE = 80000176;
 
 // Engine int properties the board sets for the plates and the play buttons.
 constexpr uint32_t PROPERTY_OWN_CARD_HEIGHT = 50019;
@@ -277,6 +281,32 @@ public:
     void ShareScreenshot();
     void CheckShareAnswer();
     ScreenshotShare* GetShare() { return share_.get(); }
+
+    // ---- sign-in panel and exchange notices ----
+    // 19840343: the record kept; with +0 zero the button, panel and shine go away, else
+    // the panel is drawn (keeping its visibility) and the shine loops while a day is open.
+    void OnSignInPanelData(const uint8_t* data, size_t length);
+    // 19840342, the answer to a claim: the same, then "snd_score.mp3".
+    void OnSignInAnswer(const uint8_t* data, size_t length);
+    void DrawSignInPanel();
+    void CentreSignInPanel();
+    // 400001: a positive activity id shows the exchange button.
+    void OnExchangeActivity(const uint8_t* data, size_t length);
+    // 400002 for the own user: the chat line and the tickets' animation.
+    void OnTicketsWon(const uint8_t* data, size_t length);
+    // The exchange button: the dialog on the activity's signed page, or the notice that
+    // the activity is over; a press while the dialog shows closes it.
+    void OpenExchange();
+    // The QR code panel, or null.
+    EngineObject* FindQrModule();
+
+    CanvasObject* signInPanel = nullptr;
+    std::array<ImageButton*, kSignInDays> signInDays{};
+    ImageButton* signInClose = nullptr;
+    NumberText* signInDigits2 = nullptr;
+    NumberText* signInDigits3 = nullptr;
+    SignInRecord signInRecord{};
+    uint32_t exchangeDialog = 0;  // the dialog's object id; 0 for none
 
     // The plate at a view position, null outside 0..seatCount-1.
     VamuPlayerBoard* PlateAtView(int view);

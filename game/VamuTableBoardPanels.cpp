@@ -1,5 +1,6 @@
 #include "game/VamuTableBoard.h"
 
+#include "engine/objects/CanvasObject.h"
 #include "game/CVamuApp.h"
 #include "game/GameSetBoard.h"
 #include "game/QrCodePanel.h"
@@ -66,6 +67,29 @@ bool VamuTableBoard::OnPanelMessage(EngineMessage& message)
         return true;
     case MSG_BOARD_SHARE_CHECK:
         CheckShareAnswer();
+        return true;
+    case MSG_BOARD_SIGN_IN_DAY: {
+        const int32_t seat = OwnSeat();
+        SendGameData(GAME_MSG_SIGN_IN_ANSWER, &seat, sizeof seat);
+        return true;
+    }
+    case MSG_BOARD_SIGN_IN:
+        if (signInPanel != nullptr) {
+            if (signInPanel->IsShown())
+                signInPanel->Hide();
+            else
+                signInPanel->Show();
+            signInPanel->Invalidate();
+        }
+        return true;
+    case MSG_BOARD_SIGN_IN_CLOSE:
+        if (signInPanel != nullptr) {
+            signInPanel->Hide();
+            signInPanel->Invalidate();
+        }
+        return true;
+    case MSG_BOARD_EXCHANGE:
+        OpenExchange();
         return true;
     default:
         return false;

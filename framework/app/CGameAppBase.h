@@ -268,6 +268,7 @@ public:
     void SetSpawner(platform::ProcessSpawner* spawner) { spawner_ = spawner; }
     platform::ProcessSpawner& GetSpawner() const { return *spawner_; }
     void SetShell(platform::Shell* shell) { shell_ = shell; }
+    platform::Shell* GetShell() const { return shell_; }
     void SetSignWait(std::chrono::milliseconds wait) { signWait_ = wait; }
 
     // ---- wait text (the communication thread's wait bar) ----

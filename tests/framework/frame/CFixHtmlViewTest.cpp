@@ -4,6 +4,7 @@
 #include "framework/net/KvlAes.h"
 #include "platform/Files.h"
 #include "platform/headless/RecordingShell.h"
+#include "tests/support/DomainListRecord.h"
 #include "tests/support/RecordingPageHost.h"
 #include "tests/support/TempFolder.h"
 
@@ -17,24 +18,9 @@ namespace {
 
 using testing_support::RecordingPageHost;
 
-HallRecordKeyBytes ShippedKey()
-{
-    HallRecordKeyBytes key{};
-    std::string error;
-    EXPECT_TRUE(LoadDomainListKey(key, error, "no-such-keys.ini"));
-    return key;
-}
+using testing_support::ShippedDomainListKey;
 
-// One 64-byte record: the name, zeros after it unless it fills the record.
-std::string Record(std::string_view name)
-{
-    uint8_t plain[kDomainRecordSize] = {};
-    memcpy(plain, name.data(), std::min(name.size(), sizeof plain));
-    uint8_t out[kDomainRecordSize + kAesBlock] = {};
-    size_t size = sizeof out;
-    EXPECT_TRUE(CKvlAes().Crypt(ShippedKey().data(), 128, plain, sizeof plain, out, size, 0x101));
-    return std::string(reinterpret_cast<const char*>(out), kDomainRecordSize);
-}
+using testing_support::DomainListRecord;
 
 class FixHtmlViewTest : public ::testing::Test {
 protected:
@@ -53,7 +39,7 @@ protected:
 
 TEST_F(FixHtmlViewTest, AllowedHostsAndTheirSubdomainsOnly)
 {
-    WriteList(Record("allowed.example") + Record("about:blank"));
+    WriteList(DomainListRecord("allowed.example") + DomainListRecord("about:blank"));
     struct Case {
         const char* url;
         bool allowed;
@@ -83,7 +69,7 @@ TEST_F(FixHtmlViewTest, AllowedHostsAndTheirSubdomainsOnly)
 
 TEST_F(FixHtmlViewTest, HostEndsAtQueryFragmentAndBackslash)
 {
-    WriteList(Record("allowed.example"));
+    WriteList(DomainListRecord("allowed.example"));
     for (const char* url : {"http://evil.example?.allowed.example", "http://evil.example#.allowed.example",
                             "http://evil.example\\.allowed.example", "https://evil.example?x.allowed.example/"})
         EXPECT_FALSE(view.IsUrlAllowed(url)) << url;
@@ -96,10 +82,10 @@ TEST_F(FixHtmlViewTest, HostEndsAtQueryFragmentAndBackslash)
 
 TEST_F(FixHtmlViewTest, AboutBlankAndOtherSchemesRefusedUnlessListed)
 {
-    WriteList(Record("allowed.example"));
+    WriteList(DomainListRecord("allowed.example"));
     EXPECT_FALSE(view.IsUrlAllowed("about:blank"));
     EXPECT_FALSE(view.IsUrlAllowed("ftp://allowed.example/"));
-    WriteList(Record("ftp:"));
+    WriteList(DomainListRecord("ftp:"));
     EXPECT_TRUE(view.IsUrlAllowed("ftp://anything/"));
 }
 
@@ -116,16 +102,16 @@ TEST_F(FixHtmlViewTest, MissingOrEmptyListPassesOnlyScript)
 
 TEST_F(FixHtmlViewTest, ListReadAgainForEveryTest)
 {
-    WriteList(Record("allowed.example"));
+    WriteList(DomainListRecord("allowed.example"));
     EXPECT_TRUE(view.IsUrlAllowed("http://allowed.example/"));
-    WriteList(Record("other.example"));
+    WriteList(DomainListRecord("other.example"));
     EXPECT_FALSE(view.IsUrlAllowed("http://allowed.example/"));
 }
 
 TEST_F(FixHtmlViewTest, ShortTrailingRecordIgnoredAndFullRecordCut)
 {
     const std::string full(kDomainRecordSize, 'a');
-    WriteList(Record("allowed.example") + Record(full) + Record("late.example").substr(0, 63));
+    WriteList(DomainListRecord("allowed.example") + DomainListRecord(full) + DomainListRecord("late.example").substr(0, 63));
     std::vector<std::string> list;
     EXPECT_EQ(view.LoadWhitelist(list), 2);
     ASSERT_EQ(list.size(), 2u);
@@ -136,13 +122,13 @@ TEST_F(FixHtmlViewTest, ShortTrailingRecordIgnoredAndFullRecordCut)
 
 TEST_F(FixHtmlViewTest, ListNamesStoredInUpperCaseMatch)
 {
-    WriteList(Record("Allowed.EXAMPLE"));
+    WriteList(DomainListRecord("Allowed.EXAMPLE"));
     EXPECT_TRUE(view.IsUrlAllowed("http://www.allowed.example/"));
 }
 
 TEST_F(FixHtmlViewTest, RefusedNavigationReachesNoPageHost)
 {
-    WriteList(Record("allowed.example"));
+    WriteList(DomainListRecord("allowed.example"));
     EXPECT_FALSE(view.Navigate("http://evil.example/"));
     EXPECT_TRUE(log.navigated.empty());
     EXPECT_TRUE(view.Navigate("http://www.allowed.example/a?uid=7&sign=x"));
@@ -151,7 +137,7 @@ TEST_F(FixHtmlViewTest, RefusedNavigationReachesNoPageHost)
 
 TEST_F(FixHtmlViewTest, HeadersOrPostDataRefused)
 {
-    WriteList(Record("allowed.example"));
+    WriteList(DomainListRecord("allowed.example"));
     EXPECT_FALSE(view.Navigate("http://allowed.example/", 0, "", "X-A: 1\r\n"));
     EXPECT_FALSE(view.Navigate("http://allowed.example/", 0, "", "", "a=1", 3));
     EXPECT_TRUE(log.navigated.empty());
@@ -159,7 +145,7 @@ TEST_F(FixHtmlViewTest, HeadersOrPostDataRefused)
 
 TEST_F(FixHtmlViewTest, PageOpensInBrowserOnlyOnClickAndOnce)
 {
-    WriteList(Record("allowed.example"));
+    WriteList(DomainListRecord("allowed.example"));
     ASSERT_TRUE(view.Navigate("http://allowed.example/p?uid=7&sign=ab"));
     EXPECT_TRUE(shell.opened.empty());
     view.OnPageClicked();
@@ -168,7 +154,7 @@ TEST_F(FixHtmlViewTest, PageOpensInBrowserOnlyOnClickAndOnce)
 
 TEST_F(FixHtmlViewTest, ClickChecksTheFilterOnceMore)
 {
-    WriteList(Record("allowed.example"));
+    WriteList(DomainListRecord("allowed.example"));
     ASSERT_TRUE(view.Navigate("http://allowed.example/p"));
     WriteList("");
     view.OnPageClicked();
@@ -191,8 +177,8 @@ TEST_F(FixHtmlViewTest, FilterOffAllowsEveryAddress)
 
 TEST_F(FixHtmlViewTest, SignOnlyForListedWebHosts)
 {
-    WriteList(Record("allowed.example"));
-    const HallRecordKeyBytes key = ShippedKey();
+    WriteList(DomainListRecord("allowed.example"));
+    const HallRecordKeyBytes key = ShippedDomainListKey();
     const std::string file = "domain.dat";
     EXPECT_TRUE(MayCarrySign("https://pay.allowed.example/x", file, key));
     EXPECT_FALSE(MayCarrySign("http://evil.example#.allowed.example", file, key));
