@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)ReadExchangeNotice(input.data(), input.size());
     } else {
         const ShareLinks info = ReadShareLinks(input.data(), input.size());
-        if (info.pageLink.size() >= kShareLinkField || info.pictureLink.size() >= kShareLinkField)
+        if (info.pageLink.size() >= kShareLinkBytes || info.pictureLink.size() >= kShareLinkBytes)
             __builtin_trap();
     }
     return 0;

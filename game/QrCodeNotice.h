@@ -2,6 +2,8 @@
 // The record of the server's "show the QR code" notification: a QR flag, the URL to
 // encode, a link flag and the page the website button opens.
 
+#include "game/GamePayload.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,10 +11,6 @@
 // The notification that carries the record.
 inline constexpr uint32_t NOTIFY_SHOW_QR_CODE = 211920;
 
-inline constexpr size_t kQrUrlField = 256;
-inline constexpr size_t kQrUrlAt = 4;
-inline constexpr size_t kQrLinkFlagAt = kQrUrlAt + kQrUrlField;
-inline constexpr size_t kQrLinkAt = kQrLinkFlagAt + 4;
 // The longest URL and link kept (the fields' last byte is their terminator).
 inline constexpr size_t kQrTextLimit = 255;
 

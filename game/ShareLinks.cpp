@@ -6,7 +6,7 @@ ShareLinks ReadShareLinks(const uint8_t* payload, size_t length)
 {
     const BoundedBytes bytes(payload, length);
     ShareLinks info;
-    info.pageLink = std::string(bytes.Text(kSharePageLinkAt, kShareLinkField - 1));
-    info.pictureLink = std::string(bytes.Text(kSharePictureLinkAt, kShareLinkField - 1));
+    info.pageLink = std::string(bytes.Text(kSharePageLinkAt, kShareLinkBytes - 1));
+    info.pictureLink = std::string(bytes.Text(kSharePictureLinkAt, kShareLinkBytes - 1));
     return info;
 }

@@ -11,7 +11,6 @@ inline constexpr uint32_t GAME_MSG_SIGN_IN_ANSWER = 19840342;
 inline constexpr uint32_t GAME_MSG_SIGN_IN_PANEL = 19840343;
 inline constexpr uint32_t NOTIFY_COUPON = 400001;
 inline constexpr uint32_t NOTIFY_EXCHANGE_COUPON = 400002;
-inline constexpr size_t kSignInRecordBytes = 52;
 inline constexpr int kSignInDays = 5;
 
 struct SignInRecord {

@@ -11,12 +11,12 @@ namespace {
 
 TEST(QrCodeNoticeTest, FieldsAreReadOnlyInsideThePayload)
 {
-    std::vector<uint8_t> full(kQrLinkAt + 300, 'L');
+    std::vector<uint8_t> full(kQrLinkOffset + 300, 'L');
     const int32_t one = 1;
     const int32_t two = 2;
     std::memcpy(full.data(), &one, 4);
-    std::memset(full.data() + kQrUrlAt, 'U', kQrUrlField);  // unterminated
-    std::memcpy(full.data() + kQrLinkFlagAt, &two, 4);
+    std::memset(full.data() + kQrUrlOffset, 'U', (kQrLinkFlagOffset - kQrUrlOffset));  // unterminated
+    std::memcpy(full.data() + kQrLinkFlagOffset, &two, 4);
     struct Case {
         size_t length;
         int32_t qrFlag;
@@ -29,10 +29,10 @@ TEST(QrCodeNoticeTest, FieldsAreReadOnlyInsideThePayload)
         {3, 1, 0, 0, 0},  // the missing bytes of a word read as 0
         {4, 1, 0, 0, 0},
         {4 + 10, 1, 10, 0, 0},
-        {kQrLinkFlagAt, 1, 255, 0, 0},
-        {kQrLinkFlagAt + 3, 1, 255, 2, 0},
-        {kQrLinkAt, 1, 255, 2, 0},
-        {kQrLinkAt + 7, 1, 255, 2, 7},
+        {kQrLinkFlagOffset, 1, 255, 0, 0},
+        {kQrLinkFlagOffset + 3, 1, 255, 2, 0},
+        {kQrLinkOffset, 1, 255, 2, 0},
+        {kQrLinkOffset + 7, 1, 255, 2, 7},
         {full.size(), 1, 255, 2, 255},
     };
     for (const Case& c : cases) {
@@ -46,7 +46,7 @@ TEST(QrCodeNoticeTest, FieldsAreReadOnlyInsideThePayload)
         EXPECT_EQ(notice.link, std::string(c.linkBytes, 'L'));
     }
     // A terminated text ends at its zero.
-    full[kQrLinkAt + 5] = 0;
+    full[kQrLinkOffset + 5] = 0;
     EXPECT_EQ(ReadQrCodeNotice(full.data(), full.size()).link, "LLLLL");
     EXPECT_EQ(ReadQrCodeNotice(nullptr, 100).url, "");
 }

@@ -11,9 +11,9 @@ namespace {
 TEST(ShareLinksTest, LinksAreReadOnlyInsideTheirFieldsAndThePayload)
 {
     // Both fields unterminated.
-    std::vector<uint8_t> full(kShareInfoBytes, 0);
-    std::memset(full.data() + kSharePageLinkAt, 'P', kShareLinkField);
-    std::memset(full.data() + kSharePictureLinkAt, 'Q', kShareLinkField);
+    std::vector<uint8_t> full(kSharePayloadBytes, 0);
+    std::memset(full.data() + kSharePageLinkAt, 'P', kShareLinkBytes);
+    std::memset(full.data() + kSharePictureLinkAt, 'Q', kShareLinkBytes);
     struct Case {
         size_t length;
         size_t pageBytes;
@@ -21,7 +21,7 @@ TEST(ShareLinksTest, LinksAreReadOnlyInsideTheirFieldsAndThePayload)
     };
     const Case cases[] = {
         {0, 0, 0}, {4, 0, 0}, {5, 1, 0}, {kSharePictureLinkAt, 127, 0}, {kSharePictureLinkAt + 9, 127, 9},
-        {kShareInfoBytes, 127, 127},
+        {kSharePayloadBytes, 127, 127},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
