@@ -5,6 +5,7 @@
 #include "framework/app/NoticeText.h"
 #include "framework/util/BoundedBytes.h"
 #include "game/GamePayload.h"
+#include "game/QrCodePanel.h"
 #include "game/VamuTableBoard.h"
 #include "rules/TableRecords.h"
 
@@ -169,6 +170,15 @@ void CVamuNotify::OnLeaveTable(const uint8_t* data, size_t length)
     else
         std::snprintf(text, sizeof text, "%s 已经离开，游戏结束。", label.c_str());
     TimedNotice(text, kLeaveNoticeSeconds, kLeaveNoticeFlags, "zqf抱歉");
+}
+
+void CVamuNotify::OnNotify211920(const uint8_t* data, size_t length)
+{
+    CCardGameNotify::OnNotify211920(data, length);
+    CGameAppBase* app = GetApp();
+    auto* board = app ? dynamic_cast<VamuTableBoard*>(app->GetMainGame()) : nullptr;
+    if (auto* panel = board ? dynamic_cast<QrCodePanel*>(board->FindQrModule()) : nullptr)
+        panel->ShowUrl(ReadQrCodeNotice(data, length));
 }
 
 std::string TicketsChatLine(int32_t tickets)

@@ -32,6 +32,8 @@ public:
     void HandleCardViewAsk(const uint8_t* data, size_t length) override;
     void HandleCardViewAnswer(const uint8_t* data, size_t length) override;
     void HandleShowCards(const uint8_t* data, size_t length) override;
+    // The framework's handling, then the QR code panel on the table board shows it.
+    void OnNotify211920(const uint8_t* data, size_t length) override;
 
     // ---- the game's handlers, in slot order ----
     // Playing; the deal start (what arrived, zero-filled to its 532 bytes) into the table state.

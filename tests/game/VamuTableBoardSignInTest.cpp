@@ -5,6 +5,8 @@
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/NumberText.h"
 #include "game/CExchangeDialog.h"
+#include "game/CVamuNotify.h"
+#include "game/QrCodePanel.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "platform/headless/RecordingShell.h"
@@ -270,6 +272,31 @@ TEST_F(SignInPanelTest, TheExchangeButtonOpensAndClosesTheDialog)
     EXPECT_EQ(board->FindObjectById(secondId), nullptr);
     board->OpenExchange();
     EXPECT_NE(board->FindObjectById(board->exchangeDialog), nullptr);
+}
+
+TEST_F(SignInPanelTest, TheNotificationsReachTheBoardsPanels)
+{
+    ASSERT_EQ(app.GetMainGame(), board);
+    std::vector<uint8_t> qr(kQrPayloadBytes, 0);
+    qr[0] = 1;
+    std::memcpy(qr.data() + kQrUrlOffset, "http://a.test/q17", 17);
+    qr[kQrLinkFlagOffset] = 1;
+    std::memcpy(qr.data() + kQrLinkOffset, "https://m.test/", 15);
+    app.GetNotify()->Dispatch(211920, qr.data(), qr.size());
+    auto* panel = dynamic_cast<QrCodePanel*>(board->FindQrModule());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(panel->GetButton(), nullptr);
+    EXPECT_EQ(panel->GetLink(), "https://m.test/");
+
+    board->exchangeButton->Hide();
+    const std::vector<uint8_t> activity = Notice(5001, 9);
+    app.GetNotify()->Dispatch(400001, activity.data(), activity.size());
+    EXPECT_EQ(board->exchangeValue, 9);
+    EXPECT_TRUE(board->exchangeButton->IsShown());
+    const std::vector<uint8_t> won = Notice(5001, 2);
+    app.GetNotify()->Dispatch(400002, won.data(), won.size());
+    ASSERT_EQ(chatLines.size(), 1u);
+    EXPECT_EQ(board->ticketDigits->GetValue(), 2);
 }
 
 }  // namespace
