@@ -12,7 +12,6 @@
 #include "platform/headless/RecordingShell.h"
 #include "tests/support/BoardHarness.h"
 #include "tests/support/DomainListRecord.h"
-#include "tests/support/RecordingFrameObject.h"
 #include "tests/support/SignAnswerer.h"
 #include "tests/support/TestHallStart.h"
 
@@ -65,26 +64,10 @@ protected:
     {
         app.SoundEffect = 1;
         board = &AddBoard<SendingBoard>();
-        objects->AddObject(frame, nullptr);
-        app.SetFrameObject(frame);
-        auto* chat = new testing_support::Actor();
-        objects->AddObject(chat, nullptr);
-        chat->SetName("SubSystem");
-        chat->onMessage = [this](EngineMessage& m) {
-            if (m.code == EV_CHAT_NOTICE)
-                chatLines.push_back(reinterpret_cast<const char*>(m.param));
-        };
     }
-    ~SignInPanelTest() override
-    {
-        app.JoinWebPageWorkers();
-        app.SetFrameObject(nullptr);
-    }
+    ~SignInPanelTest() override { app.JoinWebPageWorkers(); }
     SendingBoard& Board() { return static_cast<SendingBoard&>(*board); }
     void Data(const std::vector<uint8_t>& record) { board->OnSignInPanelData(record.data(), record.size()); }
-
-    testing_support::RecordingFrameObject* frame = new testing_support::RecordingFrameObject();  // the engine's
-    std::vector<std::string> chatLines;
 };
 
 TEST_F(SignInPanelTest, DayStatesFollowTheRecord)
