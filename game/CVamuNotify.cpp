@@ -175,8 +175,7 @@ void CVamuNotify::OnLeaveTable(const uint8_t* data, size_t length)
 void CVamuNotify::OnNotify211920(const uint8_t* data, size_t length)
 {
     CCardGameNotify::OnNotify211920(data, length);
-    CGameAppBase* app = GetApp();
-    auto* board = app ? dynamic_cast<VamuTableBoard*>(app->GetMainGame()) : nullptr;
+    VamuTableBoard* board = Board();
     if (auto* panel = board ? dynamic_cast<QrCodePanel*>(board->FindQrModule()) : nullptr)
         panel->ShowUrl(ReadQrCodeNotice(data, length));
 }
@@ -190,18 +189,17 @@ std::string TicketsChatLine(int32_t tickets)
 
 void CVamuNotify::HandleCoupon(const uint8_t* data, size_t length)
 {
-    CGameAppBase* app = GetApp();
-    if (auto* board = app ? dynamic_cast<VamuTableBoard*>(app->GetMainGame()) : nullptr)
+    if (VamuTableBoard* board = Board())
         board->OnExchangeActivity(data, length);
 }
 
 void CVamuNotify::HandleExchangeCoupon(const uint8_t* data, size_t length)
 {
-    CGameAppBase* app = GetApp();
-    if (auto* board = app ? dynamic_cast<VamuTableBoard*>(app->GetMainGame()) : nullptr) {
+    if (VamuTableBoard* board = Board()) {
         board->OnTicketsWon(data, length);
         return;
     }
+    CGameAppBase* app = GetApp();
     const BoundedBytes bytes(data, length);
     if (!app || length == 0 || bytes.I32(0) != app->GetUserId())
         return;
