@@ -207,6 +207,7 @@ void GameFrameBase::CreateFrameTop()
         button->SetPosition(edge - width / 2, h / 2.0);
         button->SetDepth(kTopDepth + kButtonAbove);
         button->Show();
+        button->Invalidate();  // the new depth takes its place in the draw order
         edge -= width;
     }
     // The bar's free part left of the buttons, for desktops that drag the window.

@@ -368,9 +368,9 @@ TEST_F(VamuTableBoardTest, ASeededDealRendersAsItsGolden)
     for (uint32_t& pixel : colours)
         pixel &= 0xFFFFFF;
     const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(colours.data()), uInt(colours.size() * 4)));
-    // Looked at: the frame's top bar, borders and table pattern, four plates, three hidden
-    // hands with their rest counters, the own hand face up.
-    constexpr uint32_t kGolden = 0xd87243e2;
+    // Looked at: the frame's top bar with its six buttons, borders and table pattern, four
+    // plates, three hidden hands with their rest counters, the own hand face up.
+    constexpr uint32_t kGolden = 0x62fb995e;
     if (crc != kGolden) {
         const std::string path = testing::TempDir() + "vamu_table_board_seed3.png";
         WritePng(path, surface);

@@ -190,6 +190,17 @@ TEST_F(GameFrameBaseTest, ButtonsSitFromTheRightEdge)
         EXPECT_EQ(button->GetY(), 15) << names[i];
         right = button->GetLeft();
     }
+    // The buttons are drawn over the bar.
+    Frame();
+    const auto* pixels = static_cast<const uint32_t*>(host.presenter.BitmapPixels());
+    ASSERT_NE(pixels, nullptr);
+    const int width = host.presenter.GetWidth();
+    for (int i = 0; i < GameFrameBase::BUTTON_COUNT; ++i) {
+        ImageButton* button = frame->GetFrameButton(static_cast<GameFrameBase::FrameButton>(i));
+        const int x = static_cast<int>(button->GetX());
+        EXPECT_EQ(pixels[15 * width + x] & 0xFFFFFF, 0x123456u) << names[i];
+    }
+    EXPECT_EQ(pixels[15 * width + 100] & 0xFFFFFF, 0x404040u);
     // Where the desktop drags the window: the bar left of the buttons.
     EXPECT_EQ(host.dragArea, (platform::WindowRect{0, 0, static_cast<int32_t>(right), 30}));
 }
