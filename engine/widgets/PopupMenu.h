@@ -42,6 +42,8 @@ protected:
     bool UnlinkItem(MenuItem* item);
     // The item AddItem appends, not yet attached.
     virtual MenuItem* NewItem() { return new MenuItem(); }
+    CanvasObject* GetBox() const { return box_; }
+    MenuItem* GetFirstItem() const { return first_; }
 
 private:
     CanvasObject* box_ = nullptr;
