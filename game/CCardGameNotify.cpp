@@ -4,6 +4,7 @@
 #include "framework/app/CTableStateSink.h"
 #include "framework/frame/GameViewBase.h"
 #include "framework/util/BoundedBytes.h"
+#include "game/CardTableBoard.h"
 #include "game/GameDataHeader.h"
 
 #include <cstddef>
@@ -42,7 +43,10 @@ void CCardGameNotify::HandToRecorder(int32_t id, const uint8_t* data, size_t len
     CGameAppBase* app = GetApp();
     if (app == nullptr || app->IsReplayFile() || !app->IsRecordingReplay())
         return;
-    if (auto* view = dynamic_cast<GameViewBase*>(app->GetMainGame()))
+    EngineObject* mainGame = app->GetMainGame();
+    if (auto* board = dynamic_cast<CardTableBoard*>(mainGame))
+        board->OnNotifyRecord(id, data, length);
+    else if (auto* view = dynamic_cast<GameViewBase*>(mainGame))
         view->RecordForReplay(id, data, length);
 }
 

@@ -3,6 +3,7 @@
 #include "framework/app/CGameAppBase.h"
 #include "framework/app/CTableStateSink.h"
 #include "framework/app/NoticeText.h"
+#include "framework/app/PlayerRecord.h"
 #include "framework/util/BoundedBytes.h"
 #include "game/GamePayload.h"
 #include "game/QrCodePanel.h"
@@ -11,6 +12,14 @@
 
 #include <algorithm>
 #include <cstdio>
+
+namespace {
+
+constexpr int32_t kNotifyVoiceCall = 19840340;
+constexpr int32_t kNotifyShareInfo = 19840341;
+constexpr int32_t kNotifyQuickCall = 19840345;
+
+}  // namespace
 
 void CVamuNotify::Dispatch(int32_t id, const uint8_t* data, size_t length)
 {
@@ -31,6 +40,9 @@ void CVamuNotify::DispatchRecord(int32_t id, const uint8_t* data, size_t length)
     case 211160: HandleTableSnapshot(data, length); break;
     case 400001: HandleCoupon(data, length); break;
     case 400002: HandleExchangeCoupon(data, length); break;
+    case kNotifyVoiceCall:
+    case kNotifyQuickCall: HandleCall(id, data, length); break;
+    case kNotifyShareInfo: HandleShareInfo(data, length); break;
     default: CCardGameNotify::Dispatch(id, data, length); return;  // it hands the id on itself
     }
     HandToRecorder(id, data, length);
@@ -95,6 +107,52 @@ void CVamuNotify::HandleTableSnapshot(const uint8_t* data, size_t length)
         board->OnEnterLookOnOk();
 }
 
+void CVamuNotify::HandleCall(int32_t id, const uint8_t* data, size_t length)
+{
+    VamuTableBoard* board = Board();
+    if (board == nullptr)
+        return;
+    const BoundedBytes call(data, length);
+    if (id == kNotifyVoiceCall)
+        board->OnVoiceCall(call.I32(0), call.I32(4));
+    else
+        board->OnQuickCall(call.I32(0), call.I32(4));
+}
+
+void CVamuNotify::HandleShareInfo(const uint8_t* data, size_t length)
+{
+    if (VamuTableBoard* board = Board())
+        board->OnShareInfo(data, length);
+}
+
+void CVamuNotify::OnTableNotice211200(const uint8_t* data, size_t length)
+{
+    if (VamuTableBoard* board = Board())
+        board->OnTableChat(data, length);
+    CCardGameNotify::OnTableNotice211200(data, length);
+}
+
+void CVamuNotify::HandlePlayerOffline(const uint8_t* data, size_t length)
+{
+    if (VamuTableBoard* board = Board())
+        board->OnPlayerOffline(data, length);
+}
+
+void CVamuNotify::HandleGameData(const uint8_t* data, size_t length)
+{
+    if (VamuTableBoard* board = Board())
+        board->OnGameData(data, length);
+}
+
+void CVamuNotify::HandleResetSeats(const uint8_t*, size_t)
+{
+    CGameAppBase* app = GetApp();
+    if (app == nullptr || app->IsPlaying())
+        return;
+    if (VamuTableBoard* board = Board())
+        board->RefreshPlayerBoards();
+}
+
 void CVamuNotify::HandlePlayerReady(const uint8_t* data, size_t length)
 {
     CCardGameNotify::HandlePlayerReady(data, length);
@@ -129,7 +187,12 @@ void CVamuNotify::HandlePass(const uint8_t* data, size_t length)
 
 void CVamuNotify::HandleCardViewAsk(const uint8_t* data, size_t length)
 {
-    // The board refuses when the player's setting rejects such requests.
+    // The board refuses when the player's setting rejects such requests; an asker whose
+    // record refuses card views is not heard either.
+    CGameAppBase* app = GetApp();
+    const PlayerRecord* asker = app != nullptr ? app->FindPlayer(BoundedBytes(data, length).I32(0)) : nullptr;
+    if (asker != nullptr && asker->cardViewRefused != 0)
+        return;
     if (VamuTableBoard* board = Board())
         board->OnCardViewRequest(data, length);
 }

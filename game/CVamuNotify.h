@@ -34,6 +34,12 @@ public:
     void HandleShowCards(const uint8_t* data, size_t length) override;
     // The framework's handling, then the QR code panel on the table board shows it.
     void OnNotify211920(const uint8_t* data, size_t length) override;
+    void HandlePlayerOffline(const uint8_t* data, size_t length) override;
+    void HandleGameData(const uint8_t* data, size_t length) override;
+    // Only while not playing: the plates drawn again.
+    void HandleResetSeats(const uint8_t* data, size_t length) override;
+    // The board's chat line (spoken phrase and bubble), then the framework's handling.
+    void OnTableNotice211200(const uint8_t* data, size_t length) override;
 
     // ---- the game's handlers, in slot order ----
     // Playing; the deal start (what arrived, zero-filled to its 532 bytes) into the table state.
@@ -49,4 +55,7 @@ private:
     void DispatchRecord(int32_t id, const uint8_t* data, size_t length);
     void HandleDealResult(const uint8_t* data, size_t length);
     void HandleTableSnapshot(const uint8_t* data, size_t length);
+    // The game's server messages: voice and quick calls {seat, index}, the share record.
+    void HandleCall(int32_t id, const uint8_t* data, size_t length);
+    void HandleShareInfo(const uint8_t* data, size_t length);
 };

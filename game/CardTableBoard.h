@@ -49,7 +49,9 @@ public:
     virtual int32_t* GetGamePart() { return nullptr; }
     virtual SeatBlock* GetSeatBlock(int) { return nullptr; }
     virtual int GetCardCount() { return kBoardCards; }
-    virtual void OnNotifyRecord(const uint8_t*, size_t) {}
+    // The recording hook: a notification the dispatcher handled while the application
+    // records and no replay file plays goes to the replay board's rules.
+    virtual void OnNotifyRecord(int32_t id, const uint8_t* data, size_t length) { RecordForReplay(id, data, length); }
     virtual void OnReplayRecord(const uint8_t*, size_t) {}
     virtual void OnReplayRecordEnd() {}
     virtual void ReservedHook() {}
@@ -119,8 +121,8 @@ public:
     virtual void OnCardViewAnswer(const uint8_t*, size_t) {}
     virtual void OnCardViewRequest(const uint8_t*, size_t) {}
     virtual void OnGameData(const uint8_t*, size_t) {}
-    virtual void OnTableGameData(const uint8_t*, size_t) {}
-    virtual void OnGameGameData(const uint8_t*, size_t) {}
+    virtual void OnTableGameData(int32_t, const uint8_t*, size_t) {}
+    virtual void OnGameGameData(int32_t, const uint8_t*, size_t) {}
     virtual void OnPlay(const uint8_t*, size_t) {}
     virtual void OnPass(const uint8_t*, size_t) {}
     virtual void OnShowCards(const uint8_t*, size_t) {}

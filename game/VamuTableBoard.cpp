@@ -104,6 +104,7 @@ int VamuTableBoard::OnCreate()
     CreateCardSprites();
     CreateButtons();
     CreateTicketPictures();
+    OpenReplay();
     CVamuTableState* state = GetTableState();
     if (state == nullptr || state->IsDealRunning() == 0)
         ResetTable();

@@ -70,6 +70,11 @@ constexpr uint32_t MSG_BOARD_CLOCK_WATCHDOG = 80000161;
 // Game messages of the data channel that the flow sends.
 constexpr int32_t GAME_DATA_PLAYER_ONLINE = 19840325;
 constexpr int32_t GAME_DATA_CLOCK_STOP = 19840327;
+// Game messages of the data channel that the board receives.
+constexpr int32_t GAME_DATA_PLAYER_BACK = 19840324;
+constexpr int32_t GAME_DATA_AUTO_PLAY_ON = 19840329;
+constexpr int32_t GAME_DATA_AUTO_PLAY_OFF = 19840330;
+constexpr int32_t GAME_DATA_SHOW_CARDS = 19840337;
 
 // Table status at the start of play: deal running, throw phase (rules/TableBits.h).
 constexpr int32_t kStatusPlaying = 0x101;
@@ -252,6 +257,20 @@ public:
     void LayoutWaiting() override;
     int IsOwnSide(int seat) override;
     bool SendGameData(int32_t code, const void* data, size_t length) override;
+    // With a reply wanted, reply data are dispatched at once as a game data notification
+    // and freed; the client's result (10100 on a local failure, else the reply code).
+    int32_t SendGameData(int32_t code, const void* data, size_t length, bool wantReply);
+    // A game data notification (head and data) routed by its sub-code; the data length
+    // is clamped to the bytes behind the head.
+    void OnGameData(const uint8_t* data, size_t length) override;
+    // A seat outside 0..3 changes nothing.
+    void OnTableGameData(int32_t subCode, const uint8_t* data, size_t length) override;
+    void OnGameGameData(int32_t subCode, const uint8_t* data, size_t length) override;
+    // Only for a seat whose plate shows offline: the line, the mark cleared, the clock.
+    void OnPlayerBack(int seat);
+    // A seated user: the line and the plate's offline mark; the own seat tells the server
+    // it is online instead.
+    void OnPlayerOffline(const uint8_t* data, size_t length) override;
     // The seat's plate bound to it (nothing for a seat outside the table).
     void BindPlate(int seat);
     // The clock's value (its digits).
@@ -362,6 +381,13 @@ public:
     bool OnCallMessage(EngineMessage& message);
 
     TableCalls tableCalls{*this};
+
+    // ---- replays ----
+    // The replay board when the application records or plays a replay file; with a
+    // replay file from the command line, that file loaded.
+    void OpenReplay();
+    // The replay board at the centre of the board's area.
+    void CentreReplayBoard();
 
     // ---- plates ----
     void PlaceSeatMarker(int seat, int count) override;

@@ -428,9 +428,5 @@ int VamuTableBoard::IsOwnSide(int seat)
 
 bool VamuTableBoard::SendGameData(int32_t code, const void* data, size_t length)
 {
-    CVamuApp* app = GetVamuApplication();
-    if (app == nullptr)
-        return false;
-    const int32_t size = static_cast<int32_t>(std::min<size_t>(length, 0x7fffffff));
-    return app->Client().SendGameData(code, size, static_cast<const uint8_t*>(data), 0) != kCodeCardRequestFailed;
+    return SendGameData(code, data, length, false) != kCodeCardRequestFailed;
 }

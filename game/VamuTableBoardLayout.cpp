@@ -3,6 +3,7 @@
 #include "engine/objects/PictureObject.h"
 #include "engine/widgets/ImageButton.h"
 #include "engine/widgets/NumberText.h"
+#include "framework/frame/ReplayBoard.h"
 #include "game/CVamuApp.h"
 #include "game/QrCodePanel.h"
 #include "game/VamuCardSprite.h"
@@ -236,7 +237,15 @@ int VamuTableBoard::Layout()
         Centre(clockDigits, anchor.x, anchor.y);
     }
     PlaceObjects(area);
+    CentreReplayBoard();
     return 0;
+}
+
+void VamuTableBoard::CentreReplayBoard()
+{
+    const EngineRect area = GetArea();
+    if (ReplayBoard* replay = GetReplayBoard())
+        Centre(replay, (area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0);
 }
 
 void VamuTableBoard::PlaceObjects(const EngineRect& area)
