@@ -1,6 +1,7 @@
 // The table board's side of the game data channel: sending with or without a reply,
 // the routing of incoming sub-codes, and the players going offline and coming back.
 
+#include "engine/widgets/NumberText.h"
 #include "framework/app/CGameNotify.h"
 #include "framework/util/BoundedBytes.h"
 #include "game/CVamuApp.h"
@@ -98,10 +99,12 @@ void VamuTableBoard::OnPlayerOffline(const uint8_t* data, size_t length)
 {
     CVamuApp* app = GetVamuApplication();
     const int32_t userId = BoundedBytes(data, length).I32(0);
-    if (app == nullptr || userId == 0 || !app->IsSeated(userId))
+    if (app == nullptr || userId == 0)
         return;
-    const int seat = app->GetPlayerSeat(userId);
-    if (seat < 0 || seat >= kSeats || seat >= seatCount)
+    int seat = 0;
+    while (seat < seatCount && seat < kSeats && app->GetSeatUserId(seat) != userId)
+        ++seat;
+    if (seat >= seatCount || seat >= kSeats)
         return;
     // The own client is here: it tells the server so instead.
     if (seat == OwnSeat() && !IsLookerOn()) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,10 +29,12 @@ protected:
         SeatPlates();
     }
     // A game data notification: the head (with the length it names) and the data words.
-    void GameData(int32_t subCode, const std::vector<int32_t>& words, int32_t namedLength = -1)
+    static constexpr int32_t kWordsLength = INT32_MIN;
+    void GameData(int32_t subCode, const std::vector<int32_t>& words, int32_t namedLength = kWordsLength)
     {
         const GameDataHeader head{9, 5001, subCode, 0,
-                                  namedLength >= 0 ? namedLength : static_cast<int32_t>(words.size() * 4)};
+                                  namedLength != kWordsLength ? namedLength
+                                                              : static_cast<int32_t>(words.size() * 4)};
         std::vector<uint8_t> bytes(sizeof head + words.size() * 4);
         std::memcpy(bytes.data(), &head, sizeof head);
         if (!words.empty())
@@ -63,16 +66,16 @@ TEST_F(VamuTableBoardGameDataTest, SubCodesAreRoutedByTheirRanges)
         int autoPlay;  // the own seat's auto-play afterwards
     };
     const Case cases[] = {
-        {GAME_DATA_AUTO_PLAY_ON, {0}, -1, 1},
-        {GAME_DATA_AUTO_PLAY_OFF, {0}, -1, 0},
-        {GAME_DATA_AUTO_PLAY_ON, {9}, -1, 0},     // a seat outside 0..3
-        {GAME_DATA_AUTO_PLAY_ON, {-1}, -1, 0},
+        {GAME_DATA_AUTO_PLAY_ON, {0}, kWordsLength, 1},
+        {GAME_DATA_AUTO_PLAY_OFF, {0}, kWordsLength, 0},
+        {GAME_DATA_AUTO_PLAY_ON, {9}, kWordsLength, 0},     // a seat outside 0..3
+        {GAME_DATA_AUTO_PLAY_ON, {-1}, kWordsLength, 0},
         {GAME_DATA_AUTO_PLAY_ON, {0}, 0, 0},      // the head names no data
         {GAME_DATA_AUTO_PLAY_ON, {0}, -5, 0},     // a negative length reads as none
-        {19840333, {0}, -1, 0},                   // between the ranges: dropped
-        {19840334, {0}, -1, 0},
-        {19840335, {0}, -1, 0},                   // the game's range, nothing to do
-        {19840336, {0}, -1, 0},
+        {19840333, {0}, kWordsLength, 0},                   // between the ranges: dropped
+        {19840334, {0}, kWordsLength, 0},
+        {19840335, {0}, kWordsLength, 0},                   // the game's range, nothing to do
+        {19840336, {0}, kWordsLength, 0},
         {GAME_DATA_AUTO_PLAY_ON, {0}, 1000, 1},   // a length past the notification is clamped
     };
     for (const Case& c : cases) {
