@@ -46,14 +46,6 @@ protected:
             n += entry.id == kRequestGameData && BodyWord(entry, 8) == subCode ? 1 : 0;
         return n;
     }
-    bool ChatHas(const char8_t* text)
-    {
-        const std::string wanted = reinterpret_cast<const char*>(text);
-        for (const std::string& line : chatLines)
-            if (platform::GbkToUtf8(line).find(wanted) != std::string::npos)
-                return true;
-        return false;
-    }
     static std::vector<uint8_t> Words(const std::vector<int32_t>& words)
     {
         std::vector<uint8_t> bytes(words.size() * 4);

@@ -47,14 +47,6 @@ protected:
         std::memcpy(bytes.data(), words.data(), bytes.size());
         app.Notify().Dispatch(id, bytes.data(), bytes.size());
     }
-    bool ChatHas(const char8_t* text)
-    {
-        const std::string wanted = reinterpret_cast<const char*>(text);
-        for (const std::string& line : chatLines)
-            if (platform::GbkToUtf8(line).find(wanted) != std::string::npos)
-                return true;
-        return false;
-    }
 };
 
 TEST_F(VamuTableBoardGameDataTest, SubCodesAreRoutedByTheirRanges)

@@ -311,6 +311,15 @@ protected:
     Actor* subSystem = nullptr;
     // The chat notices the system-bar container received (GBK).
     std::vector<std::string> chatLines;
+    // Whether a chat line (GBK) holds the UTF-8 text.
+    bool ChatHas(const char8_t* text)
+    {
+        const std::string wanted = reinterpret_cast<const char*>(text);
+        for (const std::string& line : chatLines)
+            if (platform::GbkToUtf8(line).find(wanted) != std::string::npos)
+                return true;
+        return false;
+    }
     VamuTableBoard* board = nullptr;
 };
 
