@@ -1,5 +1,8 @@
 #include "game/CVamuApp.h"
 
+#include "game/CMainFrame.h"
+#include "game/VamuFrameRoot.h"
+
 #include "platform/IniFile.h"
 #include "platform/ThreadQueue.h"
 
@@ -79,9 +82,14 @@ bool CVamuApp::CreateMainWindow()
     return CCardGameApp::CreateMainWindow();
 }
 
+std::unique_ptr<CGameFrameWnd> CVamuApp::NewMainWindow(platform::WindowHost& host, const EngineBackends& backends)
+{
+    return std::make_unique<CMainFrame>(host, backends);
+}
+
 GameFrameBase* CVamuApp::CreateFrameObject()
 {
-    return CCardGameApp::CreateFrameObject();
+    return new VamuFrameRoot();
 }
 
 void CVamuApp::OnNetworkFailure()

@@ -28,7 +28,10 @@ public:
     // Writes the settings, then the framework's shut-down.
     int ExitInstance() override;
 
+    // The framework's main window steps with the game's window, CMainFrame.
     bool CreateMainWindow() override;
+    std::unique_ptr<CGameFrameWnd> NewMainWindow(platform::WindowHost& host, const EngineBackends& backends) override;
+    // A new VamuFrameRoot, which the main window takes.
     GameFrameBase* CreateFrameObject() override;
     int GetSeatCount() override { return 4; }
     CGameNotify* GetNotify() override { return &notify_; }

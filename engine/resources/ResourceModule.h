@@ -88,6 +88,8 @@ public:
     static NameKey KeyOfPath(std::string_view path, const char* name = nullptr);
     size_t GetResourceCount() const { return resources_.size(); }
     size_t GetOpenFileCount() const { return openFiles_.size(); }
+    // The files registered so far, in the order they were registered.
+    const std::vector<std::shared_ptr<ResourceFile>>& GetOpenFiles() const { return openFiles_; }
 
 private:
     void AddFileAt(NameKey* outKey, const std::string& diskPath, const std::string& nameText,

@@ -28,6 +28,7 @@
 #include <vector>
 
 class CCorvaneWnd;
+class CGameFrameWnd;
 class CGameClient;
 class CGameCommThread;
 struct EngineBackends;
@@ -90,6 +91,8 @@ public:
     virtual bool EnterMatch();
     virtual bool EnterGame();
     virtual bool CreateMainWindow();
+    // The main window CreateMainWindow creates on the host; the framework's frame window.
+    virtual std::unique_ptr<CGameFrameWnd> NewMainWindow(platform::WindowHost& host, const EngineBackends& backends);
     // The root object for the main window; the window takes it.
     virtual GameFrameBase* CreateFrameObject();
     virtual int GetSeatCount() = 0;

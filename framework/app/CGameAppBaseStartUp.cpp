@@ -226,6 +226,11 @@ void CGameAppBase::StartNetStatsTimer()
         window->StartNetStatsTimer();
 }
 
+std::unique_ptr<CGameFrameWnd> CGameAppBase::NewMainWindow(platform::WindowHost& host, const EngineBackends& backends)
+{
+    return std::make_unique<CGameFrameWnd>(host, backends);
+}
+
 bool CGameAppBase::CreateMainWindow()
 {
     if (!windowHost_ || mainWnd_)
@@ -233,7 +238,7 @@ bool CGameAppBase::CreateMainWindow()
     // The start-up window becomes the main window.
     if (startWindow_)
         startWindow_->HandOver();
-    auto window = std::make_unique<CGameFrameWnd>(*windowHost_, backends_ ? *backends_ : EngineBackends{});
+    std::unique_ptr<CGameFrameWnd> window = NewMainWindow(*windowHost_, backends_ ? *backends_ : EngineBackends{});
     // The whole screen's width, its height less two caption bars.
     const platform::WindowRect screen = windowHost_->GetUsableScreen();
     const platform::WindowRect rectangle{0, 0, screen.right - screen.left,

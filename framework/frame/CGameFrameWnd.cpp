@@ -92,8 +92,7 @@ int CGameFrameWnd::CreateEngineWindow(const std::string& title, uint32_t style, 
 {
     if (!CreateWindowOfClass(ENGINE_CS_DBLCLKS, title, style, extendedStyle, rectangle, parent))
         return 0;
-    OnCreate();
-    return 1;
+    return OnCreate() == -1 ? 0 : 1;
 }
 
 int CGameFrameWnd::OnCreate()

@@ -8,6 +8,7 @@
 
 #include "engine/host/CCorvaneWnd.h"
 #include "framework/app/HallRecords.h"
+#include "framework/frame/DialogBarRecord.h"
 #include "framework/frame/NoticeDownload.h"
 #include "framework/util/KvlWindow.h"
 
@@ -58,7 +59,7 @@ public:
     int CreateEngineWindow(const std::string& title, uint32_t style, uint32_t extendedStyle,
                            const platform::WindowRect& rectangle, void* parent) override;
     // The dialog bar of a derived window; none here.
-    virtual EngineObject* GetDialogBar() { return nullptr; }
+    virtual const DialogBarRecord* GetDialogBar() { return nullptr; }
     virtual void RestartNetStatsTimer(int seconds);
     virtual void StartNetStatsTimer();
     virtual void OnConnectionLost();
@@ -99,7 +100,7 @@ public:
 protected:
     // The creation parameters: borderless, at the work area.
     bool PreCreateWindow(platform::WindowCreateParams& params) override;
-    // Starts the hall watchdog; 0.
+    // Starts the hall watchdog; 0. -1 ends the window's creation.
     virtual int OnCreate();
 
 private:

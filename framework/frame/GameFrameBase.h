@@ -245,6 +245,12 @@ protected:
     // The frame piece canvas of the image, made once; the fall-back size without it.
     CanvasObject* MakePiece(CanvasObject*& piece, const char* image, int width, int height);
     ImageFrameInfo Image(const char* name, int frame = 0);
+    // The table decoration's parts: "TablePatten" tiled over the whole back buffer (none
+    // without a pattern), the four table corners in the area's corners, and the frame
+    // pieces with the splitter that end every decoration.
+    void TileTablePattern();
+    void DrawTableCorners(const EngineRect& area);
+    void DrawFramePieces();
     // Raises the box counter (property 50012) and answers it.
     int NextBoxNumber();
     GameMessageBox* OpenBox(const std::string& text, const EngineMessage& okEvent, const EngineMessage& cancelEvent,

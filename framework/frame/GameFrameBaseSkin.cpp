@@ -318,7 +318,7 @@ void GameFrameBase::CreateSplitterBackground()
     splitter_->Layout();
 }
 
-void GameFrameBase::CreateTableDecoration()
+void GameFrameBase::TileTablePattern()
 {
     const int w = GetScreenWidth();
     const int h = GetScreenHeight();
@@ -327,6 +327,40 @@ void GameFrameBase::CreateTableDecoration()
         for (int y = 0; y < h; y += pattern.height)
             for (int x = 0; x < w; x += pattern.width)
                 DrawScreenImage(pattern, x, y, pattern.width, pattern.height);
+}
+
+void GameFrameBase::DrawTableCorners(const EngineRect& area)
+{
+    struct Corner {
+        const char* name;
+        bool right;
+        bool bottom;
+    };
+    constexpr Corner kCorners[] = {{"TableCornerLT", false, false},
+                                   {"TableCornerRT", true, false},
+                                   {"TableCornerLB", false, true},
+                                   {"TableCornerRB", true, true}};
+    for (const Corner& corner : kCorners) {
+        const ImageFrameInfo image = Image(corner.name);
+        if (!image.record)
+            continue;
+        DrawScreenImage(image, corner.right ? area.right - image.width : area.left,
+                        corner.bottom ? area.bottom - image.height : area.top, image.width, image.height);
+    }
+}
+
+void GameFrameBase::DrawFramePieces()
+{
+    CreateFrameTop();
+    CreateFrameLeft();
+    CreateFrameRight();
+    CreateFrameBottom();
+    CreateSplitterBackground();
+}
+
+void GameFrameBase::CreateTableDecoration()
+{
+    TileTablePattern();
     EngineRect area{};
     GetGameArea(area);
     const int areaWidth = area.right - area.left;
@@ -336,26 +370,8 @@ void GameFrameBase::CreateTableDecoration()
         const int side = std::min(areaWidth, areaHeight);
         DrawScreenImage(halo, area.left + (areaWidth - side) / 2, area.top + (areaHeight - side) / 2, side, side);
     }
-    struct Corner {
-        const char* name;
-        bool right;
-        bool bottom;
-    } corners[] = {{"TableCornerLT", false, false},
-                   {"TableCornerRT", true, false},
-                   {"TableCornerLB", false, true},
-                   {"TableCornerRB", true, true}};
-    for (const Corner& corner : corners) {
-        const ImageFrameInfo image = Image(corner.name);
-        if (!image.record)
-            continue;
-        DrawScreenImage(image, corner.right ? area.right - image.width : area.left,
-                        corner.bottom ? area.bottom - image.height : area.top, image.width, image.height);
-    }
-    CreateFrameTop();
-    CreateFrameLeft();
-    CreateFrameRight();
-    CreateFrameBottom();
-    CreateSplitterBackground();
+    DrawTableCorners(area);
+    DrawFramePieces();
 }
 
 int GameFrameBase::Layout()
