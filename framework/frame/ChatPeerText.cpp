@@ -23,12 +23,24 @@ bool IsWholePair(std::string_view text, size_t at)
     return trail >= 0x40 && trail != 0x7F && trail != 0xFF;
 }
 
-// True when the four bytes after a '#' hold a bracket: the chat would read them as an
-// emote code, which must never swallow a tag's start or end.
-bool BracketInCode(std::string_view text, size_t at)
+// True when the four bytes after a '#' pass into the output as they are and hold no markup
+// byte: only then may the chat read them as an emote code, since a code that swallowed the
+// first byte of an escape, or bytes that are dropped, would bring the markup after it to life.
+bool SafeEmoteCode(std::string_view text, size_t at)
 {
-    const std::string_view code = text.substr(at + 1, 4);
-    return code.size() == 4 && code.find_first_of("<>") != std::string_view::npos;
+    if (at + 4 >= text.size())
+        return false;
+    for (size_t i = at + 1; i <= at + 4; ++i) {
+        const char c = text[i];
+        if (c == '#' || c == '/' || c == '<' || c == '>')
+            return false;
+        if (IsLead(c)) {
+            if (!IsWholePair(text, i))
+                return false;
+            ++i;  // its second byte is never a markup byte
+        }
+    }
+    return true;
 }
 
 bool MakesLinks(std::string_view tag)
@@ -86,7 +98,7 @@ std::string NeutralisePeerText(std::string_view text)
                 at += 2;
                 continue;
             }
-            out += BracketInCode(text, at) ? "##" : "#";
+            out += SafeEmoteCode(text, at) ? "#" : "##";
             ++at;
             continue;
         }

@@ -9,7 +9,8 @@
 // Walks the text as the chat reading does: escapes ('#' with '#', '/', '<' or '>') stay;
 // a tag ('<' up to the next '>') whose text holds "url" or "e=l" becomes "#<", its text
 // with every '#' doubled and every '<' escaped, and "#>"; other tags stay; a '<' or '>'
-// that makes no tag is escaped; a '#' whose emote code would hold a bracket is doubled.
+// that makes no tag is escaped; a '#' is doubled unless the four bytes after it stay as they
+// are and hold no markup byte.
 // Two-byte characters are never split: a lead byte without a second byte of its own is
 // dropped, and a final '#' is doubled, so nothing the text ends with can join the markup
 // that follows it.

@@ -79,10 +79,27 @@ TEST(ChatPeerTextTest, LinkMarkupShowsAsTypedAndTheRestStays)
 TEST(ChatPeerTextTest, PeerTextNeverJoinsTheMarkupThatFollowsIt)
 {
     // Whatever a peer's text ends with, the line's own markup after it still reads as written.
-    for (const std::string text : {"<url=http://evil", "x#", "\xBA", "#<", "<e=l>"}) {
+    for (const std::string text : {"<url=http://evil", "x#", "\xBA", "#<", "<e=l>", "#ab", "#\xBA\xDA"}) {
         const std::string line = NeutralisePeerText(text) + "<url=l>own<>";
         EXPECT_EQ(Links(line), 1) << text;
     }
+}
+
+TEST(ChatPeerTextTest, AnEmoteCodeNeverSwallowsAnEscape)
+{
+    // A '#' whose four bytes are dropped or hold markup would, as an emote code, take the
+    // first byte of the escape that follows and bring the tag behind it to life.
+    const std::string texts[] = {
+        "#\x99\xff\xff\xff<url=htt:\xff\xff\xff\xff/#//x>~</>\xdc>#\xc8" "c=0",
+        "#\xFF\xFF" "abc<url=l>x<>",
+        "#abc<url=l>x<>",
+        "#ab#c<url=l>x<>",
+        "#a/b<url=l>x<>",
+    };
+    for (const std::string& text : texts)
+        EXPECT_EQ(Links(NeutralisePeerText(text)), 0) << NeutralisePeerText(text);
+    // Emote codes of four plain bytes stay codes.
+    EXPECT_EQ(NeutralisePeerText("#abcd<url=l>x<>"), "#abcd#<url=l#>x<>");
 }
 
 }  // namespace
