@@ -84,7 +84,7 @@ void CountDown(void* window, uint32_t)
 
 TEST(CMainFrameOnTheDesktop, TheFrameAndTheTableReachTheWindow)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);  // software rendering, no GL libraries
     testing_support::TempFolder home(true);
     CopySkins(home.Path());
     std::unique_ptr<platform::WindowHost> host = platform::CreateDesktopWindowHost();
