@@ -28,7 +28,7 @@ constexpr int kHeight = kBandHeight * kFaceCount;
 
 std::filesystem::path FixturePath()
 {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "text_sample.png";
+    return std::filesystem::path(ZABRIK_TEXT_FIXTURES) / "text_sample.png";
 }
 
 std::vector<uint32_t> RenderSample()
