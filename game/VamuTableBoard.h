@@ -337,6 +337,8 @@ public:
     void CloseResult() override;
     void ShowBaseScore() override;
     void ShowMatchInfo() override;
+    // The information box, made on first use; null when it cannot be added.
+    VamuInfoBox* InfoBox();
     void SetSeatCards(int seat, const int* ids, int n) override;
     // The play's point cards join the pending points; their sum.
     int CollectTrickPoints(const PlayRecord& play);

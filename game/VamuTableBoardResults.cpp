@@ -262,17 +262,23 @@ void VamuTableBoard::OnMatchNext()
 
 // ---- the information boxes ----
 
-void VamuTableBoard::ShowBaseScore()
+VamuInfoBox* VamuTableBoard::InfoBox()
 {
-    CVamuTableState* state = GetTableState();
     if (infoBox == nullptr) {
         infoBox = new VamuInfoBox();
         if (AddObject(infoBox) == 0 && !infoBox->IsAttached()) {
             delete infoBox;
             infoBox = nullptr;
-            return;
         }
     }
+    return infoBox;
+}
+
+void VamuTableBoard::ShowBaseScore()
+{
+    CVamuTableState* state = GetTableState();
+    if (InfoBox() == nullptr)
+        return;
     infoBox->ShowBaseScore(state != nullptr ? state->GetBaseScore() : 0, GetArea());
     baseScoreCanvas = infoBox->GetCanvas();
 }
@@ -280,14 +286,8 @@ void VamuTableBoard::ShowBaseScore()
 void VamuTableBoard::ShowMatchInfo()
 {
     CVamuTableState* state = GetTableState();
-    if (infoBox == nullptr) {
-        infoBox = new VamuInfoBox();
-        if (AddObject(infoBox) == 0 && !infoBox->IsAttached()) {
-            delete infoBox;
-            infoBox = nullptr;
-            return;
-        }
-    }
+    if (InfoBox() == nullptr)
+        return;
     infoBox->ShowMatchInfo(state != nullptr ? state->GetDealStart().boutNumber : 0,
                            state != nullptr ? state->GetBaseScore() : 0, GetArea());
     baseScoreCanvas = infoBox->GetCanvas();

@@ -37,13 +37,8 @@ int MatchListBar::OnCreate()
 {
     SetName(kName);
     ImageFrameInfo skin{};
-    GetImage(&skin, kSkin, 0);
-    PictureObject* body = skin.record != nullptr ? CreatePicture(skin) : nullptr;
-    if (body == nullptr) {
-        ReportMissingSkin(*this, kSkin);
+    if (!AttachSkinBody(*this, kSkin, kBodyLinks, skin))
         return 0;
-    }
-    AttachBody(body, kBodyLinks);
     CreateParts();
 
     title_ = CreateCanvas(skin.width, kTitleHeight, kTransparent);

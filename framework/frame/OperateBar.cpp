@@ -10,17 +10,25 @@ void ReportMissingSkin(ServiceObject& sender, const char* name)
         core->SendEngineMessage(CORVANE_MODULE_NOTICE, CORVANE_NOTICE_MODULE_FAULT, MessageData(name), 0);
 }
 
+bool AttachSkinBody(Widget& widget, const char* name, uint32_t links, ImageFrameInfo& skin)
+{
+    skin = ImageFrameInfo{};
+    widget.GetImage(&skin, name, 0);
+    PictureObject* body = skin.record != nullptr ? widget.CreatePicture(skin) : nullptr;
+    if (body == nullptr) {
+        ReportMissingSkin(widget, name);
+        return false;
+    }
+    widget.AttachBody(body, links);
+    return true;
+}
+
 int OperateBar::OnCreate()
 {
     SetName(kName);
     ImageFrameInfo skin{};
-    GetImage(&skin, kSkin, 0);
-    PictureObject* body = skin.record != nullptr ? CreatePicture(skin) : nullptr;
-    if (body == nullptr) {
-        ReportMissingSkin(*this, kSkin);
+    if (!AttachSkinBody(*this, kSkin, kBodyLinks, skin))
         return 0;
-    }
-    AttachBody(body, kBodyLinks);
     Show();
     Layout();
     return 0;

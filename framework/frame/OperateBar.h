@@ -28,3 +28,6 @@ private:
 
 // Sends the engine's fault notice for a missing skin picture.
 void ReportMissingSkin(ServiceObject& sender, const char* name);
+// Makes the skin picture the widget's body with the links; without the picture, sends the
+// fault notice and answers false. `skin` receives the picture's record either way.
+bool AttachSkinBody(Widget& widget, const char* name, uint32_t links, ImageFrameInfo& skin);

@@ -121,11 +121,7 @@ public:
         PlaceWindow(params.rectangle);
         if (!params.hidden)
             SDL_ShowWindow(window_);
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        SendSize(w, h);
-        needsPaint_ = true;
+        ReportPlacedSize();
         return true;
     }
 
@@ -150,11 +146,7 @@ public:
         if (window_ == nullptr)
             return;
         PlaceWindow(rectangle);
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        SendSize(w, h);
-        needsPaint_ = true;
+        ReportPlacedSize();
     }
     void* GetHandle() const override { return window_; }
 
@@ -345,6 +337,16 @@ private:
         TimerProc proc;
         uint64_t due;
     };
+
+    // The size the desktop gave the placed window goes to the handler; a paint follows.
+    void ReportPlacedSize()
+    {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        SendSize(w, h);
+        needsPaint_ = true;
+    }
 
     void PlaceWindow(const WindowRect& rectangle)
     {

@@ -62,13 +62,45 @@ int OnProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return cancel != nullptr && cancel->load() ? 1 : 0;
 }
 
+bool IsSafeTarget(const std::string& host, int port, const std::string& path)
+{
+    return IsSafeHost(host) && port > 0 && port <= 65535 && IsSafePath(path);
+}
+
+using HeaderList = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
+
+bool AppendHeader(HeaderList& headers, const char* line)
+{
+    curl_slist* grown = curl_slist_append(headers.get(), line);
+    if (!grown)
+        return false;
+    headers.release();
+    headers.reset(grown);
+    return true;
+}
+
+// The options both methods share: plain HTTP to the URL, no proxy for this machine, the
+// answer kept within its limit, the two time limits.
+void SetCommonOptions(CURL* c, const std::string& url, AnswerSink& sink, int connectTimeoutSeconds,
+                      int timeoutSeconds)
+{
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1");
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &KeepAnswer);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeoutSeconds));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+}
+
 class CurlHttpClient : public HttpClient {
 public:
     HttpAnswer Get(const HttpGetRequest& request) override
     {
         StartCurlOnce();
         HttpAnswer answer;
-        if (!IsSafeHost(request.host) || request.port <= 0 || request.port > 65535 || !IsSafePath(request.path)) {
+        if (!IsSafeTarget(request.host, request.port, request.path)) {
             answer.outcome = HttpOutcome::NoConnection;
             return answer;
         }
@@ -78,17 +110,10 @@ public:
         const std::string url = "http://" + request.host + ":" + std::to_string(request.port) + request.path;
         AnswerSink sink{&answer.body, request.answerLimit};
         CURL* c = curl.get();
-        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
-        curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1");
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &KeepAnswer);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+        SetCommonOptions(c, url, sink, request.connectTimeoutSeconds, request.timeoutSeconds);
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, request.cancel);
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeoutSeconds));
-        curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds));
         Finish(c, curl_easy_perform(c), sink, answer);
         return answer;
     }
@@ -97,7 +122,7 @@ public:
     {
         StartCurlOnce();
         HttpAnswer answer;
-        if (!IsSafeHost(request.host) || request.port <= 0 || request.port > 65535 || !IsSafePath(request.path)) {
+        if (!IsSafeTarget(request.host, request.port, request.path)) {
             answer.outcome = HttpOutcome::NoConnection;
             return answer;
         }
@@ -107,36 +132,22 @@ public:
         std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), &curl_easy_cleanup);
         if (!curl)
             return answer;
-        std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(nullptr, &curl_slist_free_all);
-        for (const std::string& header : request.headers) {
-            curl_slist* grown = curl_slist_append(headers.get(), header.c_str());
-            if (!grown)
+        HeaderList headers(nullptr, &curl_slist_free_all);
+        for (const std::string& header : request.headers)
+            if (!AppendHeader(headers, header.c_str()))
                 return answer;
-            headers.release();
-            headers.reset(grown);
-        }
         // No "Expect: 100-continue" round: the body follows the headers at once.
-        curl_slist* grown = curl_slist_append(headers.get(), "Expect:");
-        if (!grown)
+        if (!AppendHeader(headers, "Expect:"))
             return answer;
-        headers.release();
-        headers.reset(grown);
 
         const std::string url = "http://" + request.host + ":" + std::to_string(request.port) + request.path;
         AnswerSink sink{&answer.body, request.answerLimit};
         CURL* c = curl.get();
-        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
-        curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1");
+        SetCommonOptions(c, url, sink, request.connectTimeoutSeconds, request.timeoutSeconds);
         curl_easy_setopt(c, CURLOPT_POST, 1L);
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &KeepAnswer);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeoutSeconds));
-        curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds));
         Finish(c, curl_easy_perform(c), sink, answer);
         return answer;
     }
