@@ -15,6 +15,7 @@
 #include "platform/RandomSource.h"
 #include "rules/CardList.h"
 #include "rules/ComboTypes.h"
+#include "rules/SeatHint.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,20 +87,10 @@ int HintPlay(CVamuRules& rules)
     const int turn = rules.TurnSeat();
     if (!IsValidSeat(turn))
         return 0;
-    const Hand hand = HandOf(rules, turn);
-    const TableSnapshot& own = *rules.OwnRecord();
-    const bool answering = own.lastPlaySeat != -1;
-    CardCombo play;
-    ClearCombo(play);
-    if (answering)
-        play = own.lastPlay;
-    if (rules.NextHintPlay(hand.cards, kHandSize, hand.histogram, play, answering) &&
-        (!answering || rules.CanBeat(own.lastPlay, play))) {
-        PlayRecord request{};
-        request.seat = turn;
-        request.play = play;
+    PlayRecord request{};
+    request.seat = turn;
+    if (SeatHintPlay(rules, turn, request.play))
         return Play(rules, request);
-    }
     return Pass(rules, turn);
 }
 

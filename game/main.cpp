@@ -18,6 +18,7 @@
 #include "rules/CardList.h"
 #include "rules/CardModel.h"
 #include "rules/ComboTypes.h"
+#include "rules/SeatHint.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -156,19 +157,9 @@ int PlayDeal(CVamuRules& rules)
         const int seat = rules.TurnSeat();
         if (!IsValidSeat(seat))
             break;
-        int hand[kHandSize];
-        FillMinusOne(hand, kHandSize);
-        rules.CardsOfSeat(seat, hand);
-        int histogram[kOrderHistogramSize] = {};
-        rules.CountByOrder(hand, kHandSize, histogram, kOrderHistogramSize);
-        const TableSnapshot& own = *rules.OwnRecord();
-        const bool answering = own.lastPlaySeat != -1;
+        const bool answering = rules.OwnRecord()->lastPlaySeat != -1;
         CardCombo play;
-        ClearCombo(play);
-        if (answering)
-            play = own.lastPlay;
-        if (rules.NextHintPlay(hand, kHandSize, histogram, play, answering) &&
-            (!answering || rules.CanBeat(own.lastPlay, play))) {
+        if (SeatHintPlay(rules, seat, play)) {
             PlayRecord record{};
             record.seat = seat;
             record.play = play;
