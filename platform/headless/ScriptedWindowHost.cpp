@@ -144,6 +144,16 @@ int ScriptedWindowHost::RunLoop()
     return quitCode;
 }
 
+bool ScriptedWindowHost::DeliverNextPosted(std::chrono::milliseconds timeout)
+{
+    QueuedMessage message;
+    if (!queue_ || !handler_ || !queue_->WaitTake(message, timeout))
+        return false;
+    DeliverQueuedMessage(*handler_, message);
+    RunLoop();
+    return true;
+}
+
 bool ScriptedWindowHost::Send(const WindowEvent& event)
 {
     if (handler_ == nullptr)

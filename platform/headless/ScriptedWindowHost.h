@@ -10,6 +10,7 @@
 #include "platform/headless/MemoryPresenter.h"
 #include "platform/headless/RecordingCursorHost.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -96,6 +97,9 @@ public:
     // Quit code.
     int RunLoop() override;
     void Quit(int code) override { quitCode = code; }
+    // Waits up to the timeout for a message posted to the window, then delivers it and
+    // everything queued behind it; false when none came (or there is no window).
+    bool DeliverNextPosted(std::chrono::milliseconds timeout);
 
     // Sends one event to the window; answers the handler's result (false without one).
     // Inside a wait slice mouse buttons, wheel and keys are dropped and a close request

@@ -211,9 +211,10 @@ void GameSession::Reply(const RequestEntry& request, int32_t code, const Bytes& 
 
 void GameSession::SendReply(const RequestEntry& request, int32_t code, const Bytes& data)
 {
+    const Bytes sent = ShortenedByFault(data, true);
     std::vector<Bytes> units =
-        BuildOutgoingUnits(kKvlUnitKindReply, request.serial, code, data, host_.CodecParams(), outChunkSerial_);
-    Transmit(std::move(units), true, code, request.serial, data.size());
+        BuildOutgoingUnits(kKvlUnitKindReply, request.serial, code, sent, host_.CodecParams(), outChunkSerial_);
+    Transmit(std::move(units), true, code, request.serial, sent.size());
     AfterAnswered(request.id);
 }
 
@@ -222,9 +223,10 @@ void GameSession::Notify(int32_t id, const Bytes& data)
     if (Closed())
         return;
     int32_t serial = ++notifySerial_;
+    const Bytes sent = ShortenedByFault(data, false);
     std::vector<Bytes> units =
-        BuildOutgoingUnits(kKvlUnitKindMessage, serial, id, data, host_.CodecParams(), outChunkSerial_);
-    Transmit(std::move(units), false, id, serial, data.size());
+        BuildOutgoingUnits(kKvlUnitKindMessage, serial, id, sent, host_.CodecParams(), outChunkSerial_);
+    Transmit(std::move(units), false, id, serial, sent.size());
 }
 
 void GameSession::AfterAnswered(int32_t id)
@@ -272,6 +274,16 @@ Bytes GameSession::Resolve(const DataSpec& spec, const RequestEntry* request) co
 }
 
 // ---- Writing.
+
+Bytes GameSession::ShortenedByFault(const Bytes& data, bool isReply)
+{
+    if (!fault_ || fault_->kind != FaultKind::ShortData || (fault_->replyOnly && !isReply))
+        return data;
+    Bytes cut(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(
+                                              std::min(data.size(), static_cast<size_t>(fault_->value))));
+    fault_.reset();
+    return cut;
+}
 
 void GameSession::Transmit(std::vector<Bytes> units, bool isReply, int32_t word1, int32_t serial, size_t dataBytes)
 {

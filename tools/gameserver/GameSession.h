@@ -79,6 +79,8 @@ private:
 
     void DefaultReply(const RequestEntry& request, int32_t delayMs);
     void SendReply(const RequestEntry& request, int32_t code, const Bytes& data);
+    // The data as a pending short-data fault leaves it (the fault then used up).
+    Bytes ShortenedByFault(const Bytes& data, bool isReply);
     void Transmit(std::vector<Bytes> units, bool isReply, int32_t word1, int32_t serial, size_t dataBytes);
     void Enqueue(std::vector<WriteItem> items);
     void AfterAnswered(int32_t id);

@@ -132,6 +132,8 @@ WritePlan PlanWrites(std::vector<Bytes> units, const Fault* fault)
     case FaultKind::NoReply:
         plan.drop = true;
         return plan;
+    case FaultKind::ShortData:
+        break;  // applied to the data before encoding
     case FaultKind::CloseInside:
         plan.items.push_back({Bytes(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(first.size() / 2)),
                               false, true});

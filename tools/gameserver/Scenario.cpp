@@ -29,7 +29,7 @@ bool ParseFault(LineCursor& c, Fault& fault, std::string& error)
         {"serial-above", FaultKind::SerialAbove, false}, {"split", FaultKind::Split, false},
         {"trickle", FaultKind::Trickle, false},     {"coalesce", FaultKind::Coalesce, false},
         {"late", FaultKind::Late, true},            {"no-reply", FaultKind::NoReply, false},
-        {"close-inside", FaultKind::CloseInside, false},
+        {"close-inside", FaultKind::CloseInside, false}, {"short", FaultKind::ShortData, true},
     };
     std::string word;
     if (!c.TakeAnyWord(word)) {
@@ -46,6 +46,10 @@ bool ParseFault(LineCursor& c, Fault& fault, std::string& error)
         }
         if (fault.kind == FaultKind::Late && fault.value < 0) {
             error = "fault late needs a delay of 0 ms or more";
+            return false;
+        }
+        if (fault.kind == FaultKind::ShortData && fault.value < 0) {
+            error = "fault short needs a byte count of 0 or more";
             return false;
         }
         if (!c.AtEnd()) {

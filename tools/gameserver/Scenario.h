@@ -34,6 +34,7 @@ enum class FaultKind {
     Late,         // sent value ms later
     NoReply,      // not sent at all
     CloseInside,  // half of the first unit, then the connection closes
+    ShortData,    // a notification's data cut to value bytes before it is encoded
 };
 
 struct Fault {
@@ -95,7 +96,7 @@ struct Scenario {
 //   at MS ACTION               after ID [wait MS] ACTION
 // ACTION: notify NID [all] [DATA] | close | fault next-unit|next-reply KIND [N]
 // KIND: crc no-crc length N body-length kind N serial-zero skip-chunk repeat-chunk
-//       serial-above split trickle coalesce late MS no-reply close-inside
+//       serial-above split trickle coalesce late MS no-reply close-inside short N
 // DATA pieces: words N... | int64 N... | text N "..." | zero N | hex DIGITS |
 //       file PATH | pad N | cut N | echo | table-info | table-snapshot | deal-start |
 //       deal-result | play-record | look-on N | net-player USER SEAT "NAME" |

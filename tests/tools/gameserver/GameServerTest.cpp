@@ -498,5 +498,33 @@ TEST_F(GameServerTest, ClosingInsideAUnit)
     EXPECT_GT(client->Reassembly().PendingBytes(), 0u);
 }
 
+TEST_F(GameServerTest, AShortDataFaultCutsTheNextMessageOnly)
+{
+    struct Case {
+        const char* fault;
+        size_t cutTo;
+    };
+    const Case cases[] = {{"short 0", 0}, {"short 10", 10}, {"short 320", 320}, {"short 4000", 320}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_TRUE(StartServer(std::string("at 0 fault next-unit ") + c.fault + "\n"));
+        auto client = Client();
+        Bytes play(320);
+        for (size_t i = 0; i < play.size(); ++i)
+            play[i] = static_cast<uint8_t>(i);
+        server.Notify(0, 221170, play);
+        server.Notify(0, 221170, play);
+        ASSERT_TRUE(client->ReadNotifications(2));
+        EXPECT_EQ(client->notifications[0].data, Bytes(play.begin(), play.begin() + static_cast<long>(c.cutTo)));
+        EXPECT_EQ(client->notifications[1].data, play);
+        EXPECT_EQ(client->protocolErrors, 0);
+        std::vector<gameserver::SentEntry> sent = server.Sent();  // kept over restarts
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(sent[sent.size() - 2].dataBytes, static_cast<int32_t>(c.cutTo));
+        EXPECT_EQ(sent.back().dataBytes, 320);
+        server.Stop();
+    }
+}
+
 }  // namespace
 }  // namespace gameserver_test

@@ -135,6 +135,8 @@ TEST(ScenarioTest, ABadLineNamesFileAndLine)
         {"at 10 fault crc", "fault needs next-unit or next-reply"},
         {"at 10 fault next-unit length", "fault length needs a number"},
         {"at 10 fault next-unit melt", "unknown fault 'melt'"},
+        {"at 10 fault next-unit late -1", "fault late needs a delay of 0 ms or more"},
+        {"at 10 fault next-unit short -1", "fault short needs a byte count of 0 or more"},
         {"after 201001 wait x close", "a delay needs 0 ms or more"},
         {"\"quoted\" 1", "a line must start with a directive"},
     };
