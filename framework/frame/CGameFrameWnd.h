@@ -67,6 +67,10 @@ public:
 
     // The close rules; true when the window is to be destroyed.
     bool OnClose();
+    // The game's part of the close rules: while playing a running deal, asks first (a
+    // notice of the pending request, the forced-exit dialog or a box) and answers true;
+    // false when the player may leave at once.
+    bool AskBeforeLeavingGame();
     // Leaves for good: the leave request, the hall's report and the end of the
     // communication thread. A refusal shows the server's text and answers false.
     bool LeaveTable();

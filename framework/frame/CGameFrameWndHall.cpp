@@ -143,38 +143,48 @@ bool CGameFrameWnd::OnClose()
     CGameAppBase* app = GetApp();
     if (!app)
         return true;
-    GameFrameBase* frame = app->GetFrameObject();
-    CGameClient* client = app->GetClient();
     if (app->IsMatch()) {
         if (app->IsMatchStarted() && !app->IsMatchFinished()) {
-            if (frame)
+            if (GameFrameBase* frame = app->GetFrameObject())
                 frame->ShowSureQuitBoard();
             return false;
         }
-    } else if (!app->IsLookOn() && client && client->QueryTableRunning()) {
-        CTableStateSink* state = app->GetTableState();
-        const uint32_t sent = state ? state->pendingRequestTick : 0;
-        const int64_t elapsed = static_cast<int64_t>(static_cast<uint32_t>(TickCount() - sent));
-        if (app->IsPlaying() && sent != 0 && elapsed < kForcedExitWaitMs) {
-            char buffer[160];
-            std::snprintf(buffer, sizeof buffer, " <c=%d>已经请求退出，请耐心等候其他玩家回应(%d秒)。\r\n",
-                          kForcedExitNoticeColour, static_cast<int>(30 - elapsed / 1000));
-            app->AddChatNotice(buffer);
-        } else if (app->CanRequestForcedExit()) {
-            if (frame)
-                frame->OfferForcedExit();
-        } else if (app->IsQuitForbiddenWhilePlaying()) {
-            app->ShowMessageBox("生命不息，战斗不止，请继续游戏。\r\n(如果游戏中有玩家长时间不活动，请您等待2分钟后再退出)",
-                                EngineMessage(), EngineMessage(), kLeaveBoxSeconds, 0x31, "zqf打牌");
-        } else {
-            const uint32_t frameId = frame ? frame->GetId() : 0;
-            app->ShowMessageBox("游戏还没有结束，现在退出要扣你分，还要扣你银子。确定退出吗？",
-                                EngineMessage(frameId, EV_CONFIRM_QUIT, 0, 0), EngineMessage(), kLeaveBoxSeconds,
-                                0x35, "zqf疑问");
-        }
+    } else if (AskBeforeLeavingGame()) {
         return false;
     }
     return LeaveTable();
+}
+
+bool CGameFrameWnd::AskBeforeLeavingGame()
+{
+    CGameAppBase* app = GetApp();
+    if (!app)
+        return false;
+    GameFrameBase* frame = app->GetFrameObject();
+    CGameClient* client = app->GetClient();
+    if (app->IsLookOn() || !client || !client->QueryTableRunning())
+        return false;
+    CTableStateSink* state = app->GetTableState();
+    const uint32_t sent = state ? state->pendingRequestTick : 0;
+    const int64_t elapsed = static_cast<int64_t>(static_cast<uint32_t>(TickCount() - sent));
+    if (app->IsPlaying() && sent != 0 && elapsed < kForcedExitWaitMs) {
+        char buffer[160];
+        std::snprintf(buffer, sizeof buffer, " <c=%d>已经请求退出，请耐心等候其他玩家回应(%d秒)。\r\n",
+                      kForcedExitNoticeColour, static_cast<int>(30 - elapsed / 1000));
+        app->AddChatNotice(buffer);
+    } else if (app->CanRequestForcedExit()) {
+        if (frame)
+            frame->OfferForcedExit();
+    } else if (app->IsQuitForbiddenWhilePlaying()) {
+        app->ShowMessageBox("生命不息，战斗不止，请继续游戏。\r\n(如果游戏中有玩家长时间不活动，请您等待2分钟后再退出)",
+                            EngineMessage(), EngineMessage(), kLeaveBoxSeconds, 0x31, "zqf打牌");
+    } else {
+        const uint32_t frameId = frame ? frame->GetId() : 0;
+        app->ShowMessageBox("游戏还没有结束，现在退出要扣你分，还要扣你银子。确定退出吗？",
+                            EngineMessage(frameId, EV_CONFIRM_QUIT, 0, 0), EngineMessage(), kLeaveBoxSeconds,
+                            0x35, "zqf疑问");
+    }
+    return true;
 }
 
 bool CGameFrameWnd::LeaveTable()

@@ -18,6 +18,7 @@
 class CanvasObject;
 class EventQueueObject;
 class GameMessageBox;
+class GameNotifyBox;
 class ImageButton;
 class SplitterBar;
 struct InputState;
@@ -108,7 +109,8 @@ public:
     virtual std::string GetCharacterImageName(int characterId, int sizeKind);
 
     // ---- window controls ----
-    virtual void ConfirmQuit() {}
+    // The close rules' game part applied by the frame: asks while a deal runs, else leaves.
+    virtual void ConfirmQuit();
     virtual void OpenShopLink(int) {}
     virtual void SignUp() {}
     virtual void GiveUp() {}
@@ -136,7 +138,7 @@ public:
     virtual void OnDetailCardCursor(int32_t, int32_t) {}
     virtual void CloseDetailCard() {}
     // The forced-exit dialog answered: the frame forgets it.
-    virtual void OnForcedExitClosed() {}
+    virtual void OnForcedExitClosed();
     EventQueueObject* GetEventQueue() const { return eventQueue_; }
     SplitterBar* GetSplitter() const { return splitter_; }
     ImageButton* GetFrameButton(FrameButton which) const { return buttons_[which]; }
@@ -197,7 +199,7 @@ public:
     // The user's record is to be cleared.
     virtual void OnPlayerRemoved(PlayerRecord& record);
     // Another player asks to leave the running game.
-    virtual void ShowExitRequestBox(const uint8_t*, size_t) {}
+    virtual void ShowExitRequestBox(const uint8_t* data, size_t length);
     virtual void OnTableData(const uint8_t* data, size_t length);
     // Seat changes: the notification's record or block.
     virtual void OnSeatValueChanged(const uint8_t* data, size_t length);
@@ -217,9 +219,9 @@ public:
     // Places the detail card of the user beside the client point.
     virtual void PlacePlayerDetailAt(int32_t, int32_t, int32_t) {}
     // The match's quit board; its OK leaves.
-    virtual void ShowSureQuitBoard() {}
+    virtual void ShowSureQuitBoard();
     // The forced-exit request dialog.
-    virtual void OfferForcedExit() {}
+    virtual void OfferForcedExit();
     // Leaves for good (the leave request, the hall's report, the end of the
     // communication thread), then closes the main window; a refusal shows its text.
     virtual void Quit();
@@ -238,6 +240,9 @@ public:
 
     // The user whose detail card is shown; -1 when none.
     int GetDetailCardUserId() const { return detailCardUserId_; }
+    // The match's quit board and the open forced-exit dialog; null when none.
+    CanvasObject* GetSureQuitBoard();
+    GameNotifyBox* GetForcedExitDialog();
 
 protected:
     // The work area of the desktop (the screen without its panels).
@@ -261,6 +266,11 @@ protected:
     // Collapses the splitter when the width is 800 pixels or less.
     void CollapseForNarrow(int width);
 
+    // ---- leaving, the detail card and the auto-play marker ----
+    // The object of the id when it still exists (the boxes and boards remove themselves).
+    EngineObject* Alive(uint32_t id);
+    uint32_t sureQuitBoard_ = 0;
+    uint32_t forcedExitDialog_ = 0;
     int detailCardUserId_ = -1;
     EventQueueObject* eventQueue_ = nullptr;
     int fitted_ = 1;

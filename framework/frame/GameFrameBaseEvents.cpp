@@ -3,6 +3,7 @@
 #include "framework/frame/GameFrameBase.h"
 
 #include "engine/objects/InputModule.h"
+#include "engine/widgets/RichTextBox.h"
 #include "engine/widgets/EventQueueObject.h"
 #include "framework/app/CGameAppBase.h"
 #include "framework/app/CGameClient.h"
@@ -10,6 +11,8 @@
 #include "framework/frame/CGameFrameWnd.h"
 #include "platform/Clock.h"
 #include "platform/ThreadQueue.h"
+
+#include <memory>
 
 namespace {
 
@@ -36,9 +39,12 @@ int GameFrameBase::OnMessage(EngineMessage& message)
         if (client)
             client->SendMatchRequest201221();
         return 1;
-    case EV_FRAME_FORCED_EXIT_OK:
-        if (client && message.param) {
-            client->SendForcedExitRequest(reinterpret_cast<const char*>(message.param));
+    case EV_FRAME_FORCED_EXIT_OK: {
+        // The dialog's copy of the typed reason: this handler owns and frees it.
+        std::unique_ptr<MessageParamBlock> block(reinterpret_cast<MessageParamBlock*>(message.param));
+        const auto* reason = dynamic_cast<const TextParamBlock*>(block.get());
+        if (client && reason) {
+            client->SendForcedExitRequest(reason->text);
             if (CTableStateSink* state = app->GetTableState()) {
                 ++state->forcedExitRequests;
                 auto* window = dynamic_cast<CGameFrameWnd*>(app->GetMainWnd());
@@ -47,6 +53,7 @@ int GameFrameBase::OnMessage(EngineMessage& message)
         }
         OnForcedExitClosed();
         return 1;
+    }
     case EV_FRAME_FORCED_EXIT_CANCEL:
         OnForcedExitClosed();
         return 1;

@@ -69,6 +69,7 @@ void GameMessageBox::Create(const char* text, const EngineMessage& ok, const Eng
         iconWidth_ = std::max(picture.width, 0);
     }
     const char* shown = text ? text : "";
+    boxText_ = shown;
 
     // Measured on a scratch canvas of the line width; the text canvas is made at its size.
     CanvasObject* scratch = CreateCanvas(GetLineChars() * font, font, kTransparent);

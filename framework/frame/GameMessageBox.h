@@ -85,6 +85,8 @@ public:
     ImageButton* GetCloseButton() const { return closeButton_; }
     PictureObject* GetIcon() const { return icon_; }
     const std::string& GetLinkText() const { return linkText_; }
+    // The text the box was created with.
+    const std::string& GetBoxText() const { return boxText_; }
 
 protected:
     // Whether the countdown shows its number.
@@ -126,6 +128,7 @@ private:
     int textTop_ = 0;
     EngineMessage ok_{};
     EngineMessage cancel_{};
+    std::string boxText_;
     std::string linkText_;
     int linkKind_ = 0;
     bool answered_ = false;

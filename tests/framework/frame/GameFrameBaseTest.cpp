@@ -5,19 +5,29 @@
 #include "engine/objects/InputModule.h"
 #include "engine/objects/ObjectModule.h"
 #include "engine/objects/PictureObject.h"
+#include "engine/widgets/EditBox.h"
 #include "engine/widgets/ImageButton.h"
 #include "framework/frame/CGameFrameWnd.h"
 #include "framework/frame/GameMessageBox.h"
 #include "framework/frame/SplitterBar.h"
+#include "framework/app/CGameClient.h"
+#include "framework/app/HallRecords.h"
+#include "framework/frame/ExitRequestBox.h"
+#include "framework/frame/GameNotifyBox.h"
 #include "platform/Files.h"
+#include "platform/ThreadQueue.h"
 #include "platform/headless/FakeClock.h"
+#include "platform/headless/FakeHallLink.h"
 #include "platform/headless/ScriptedWindowHost.h"
 #include "tests/support/HeadlessBackends.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/SkinBuilder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/RecordingFrameObject.h"
+#include "tests/support/ScriptedGameServer.h"
+#include "tests/support/StubTableState.h"
 #include "tests/support/TestGameApp.h"
+#include "tools/gameserver/GameServer.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +68,9 @@ public:
     }
     testing_support::SkinBuilder* skin = nullptr;
     SkinnedFrame* frame = nullptr;
+    CTableStateSink* GetTableState() override { return tableState; }
     std::string characterFolder;
+    CTableStateSink* tableState = nullptr;
 };
 
 class GameFrameBaseTest : public ::testing::Test {
@@ -73,9 +85,35 @@ protected:
         app->characterFolder = characters.Path();
         app->SetWindowHost(&host);
         app->SetEngineBackends(testing_support::HeadlessBackends(&clock));
+        auto link = std::make_unique<platform::FakeHallLink>();
+        hall = link.get();
+        app->SetHallLink(std::move(link));
+        app->hallWindow_ = kHallWindow;
         ASSERT_TRUE(app->CreateMainWindow());
         frame = app->frame;
         ASSERT_NE(frame, nullptr);
+    }
+    // The application's client connected to the test game server playing the scenario.
+    void Serve(const char8_t* scenario)
+    {
+        ASSERT_TRUE(testing_support::ConnectToScenario(server, client, queue.Id(), scenario));
+        app->client = &client;
+    }
+    // The requests of the id the server took, their bodies in order.
+    std::vector<std::vector<uint8_t>> Requests(int32_t id) const
+    {
+        std::vector<std::vector<uint8_t>> bodies;
+        for (const gameserver::RequestEntry& entry : server.Transcript())
+            if (entry.id == id)
+                bodies.push_back(entry.body);
+        return bodies;
+    }
+    size_t HallReports() const
+    {
+        size_t n = 0;
+        for (const auto& copy : hall->Copies())
+            n += copy.kind == HALL_KIND_STATUS ? 1 : 0;
+        return n;
     }
     void Frame()
     {
@@ -103,6 +141,16 @@ protected:
         EngineMessage message(frame->GetId(), code, 0, reinterpret_cast<uintptr_t>(&state));
         frame->OnMessage(message);
     }
+    // The object of the type made last.
+    template <class T>
+    T* Newest()
+    {
+        const uint32_t top = AddActor("probe")->GetId();
+        for (uint32_t id = top; id-- > 1;)
+            if (auto* found = dynamic_cast<T*>(Objects()->FindById(id)))
+                return found;
+        return nullptr;
+    }
     static uint32_t ButtonPictureKey(ImageButton* button)
     {
         auto* picture = dynamic_cast<PictureObject*>(button->GetBody());
@@ -112,6 +160,11 @@ protected:
         return info.nameKey.a;
     }
 
+    static constexpr uint32_t kHallWindow = 1234;
+
+    gameserver::GameServer server;
+    platform::ThreadQueue queue;
+    CGameClient client;
     testing_support::TempFolder home{true};
     testing_support::TempFolder characters;
     platform::ScriptedWindowHost host;
@@ -119,6 +172,7 @@ protected:
     testing_support::SkinBuilder skin;
     std::unique_ptr<FrameApp> app;
     SkinnedFrame* frame = nullptr;
+    platform::FakeHallLink* hall = nullptr;
 };
 
 TEST_F(GameFrameBaseTest, SideBarWidthsFollowWorkArea)
@@ -489,6 +543,176 @@ TEST_F(GameFrameBaseTest, TimedNoticeOkLeavesAndCancelCloses)
     EngineMessage ok(frame->GetId(), EV_FRAME_QUIT, 0, 0);
     frame->OnMessage(ok);  // leaves (no server here: nothing to refuse)
     EXPECT_TRUE(window->HasLeft());
+}
+
+}  // namespace
+
+namespace {
+
+// The image buttons linked to the object, in link order.
+std::vector<ImageButton*> ChildButtons(EngineObject& parent)
+{
+    std::vector<ImageButton*> buttons;
+    for (const EngineObject::ChildLink& link : parent.GetChildLinks())
+        if (auto* button = dynamic_cast<ImageButton*>(link.child))
+            buttons.push_back(button);
+    return buttons;
+}
+
+TEST_F(GameFrameBaseTest, SureQuitBoardOkLeavesMatch)
+{
+    skin.Add("bit_systemboard", 300, 220, 1, {0x203040});
+    skin.Add("bit_SureQuit", 120, 40, 1, {0xC0C0C0});
+    skin.Add("btn_gameset_ok", 40, 20, 4, {0x00A000});
+    skin.Add("btn_gameset_cancel", 40, 20, 4, {0xA00000});
+    Open(1024, 740);
+    Serve(u8"");
+    frame->SetMainGame(new AreaObject());
+    frame->Layout();
+    const EngineRect area = frame->GetMainGame()->GetArea();
+    app->match_ = 1;
+    app->SetMatchStage(kMatchStageStarted);
+
+    host.Send(platform::WindowEventKind::Close);  // the desktop's close during the match
+    CanvasObject* board = frame->GetSureQuitBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(host.IsCreated());
+    EXPECT_TRUE(board->IsShown());
+    EXPECT_DOUBLE_EQ(board->GetDepth(), 90000);
+    EXPECT_DOUBLE_EQ(board->GetX(), (area.left + area.right) / 2.0);
+    EXPECT_DOUBLE_EQ(board->GetY(), (area.top + area.bottom) / 2.0);
+    EXPECT_EQ(board->GetPixel(10, 10) & 0xFFFFFF, 0x403020u);  // 0x00BBGGRR
+    EXPECT_EQ(board->GetPixel(23 + 5, 67 + 5) & 0xFFFFFF, 0xC0C0C0u);
+    const std::vector<ImageButton*> buttons = ChildButtons(*board);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_DOUBLE_EQ(buttons[0]->GetX(), board->GetLeft() + 145);
+    EXPECT_DOUBLE_EQ(buttons[1]->GetX(), board->GetLeft() + 200);
+    EXPECT_DOUBLE_EQ(buttons[0]->GetY(), board->GetTop() + 163);
+    EXPECT_DOUBLE_EQ(buttons[0]->EngineObject::GetDepth(), 90000.1);
+    EXPECT_EQ(buttons[0]->GetLayer(), board->GetLayer());
+
+    // Cancel hides the board; the next close shows the same board again.
+    buttons[1]->Click();
+    EXPECT_FALSE(board->IsShown());
+    host.Send(platform::WindowEventKind::Close);
+    EXPECT_EQ(frame->GetSureQuitBoard(), board);
+    EXPECT_TRUE(board->IsShown());
+    EXPECT_TRUE(Requests(201125).empty());
+
+    // OK leaves for good: the leave request, the hall's report, the window closed
+    // without the board coming back.
+    buttons[0]->Click();
+    host.RunLoop();
+    EXPECT_EQ(Requests(201125).size(), 1u);
+    EXPECT_EQ(HallReports(), 1u);
+    EXPECT_FALSE(host.IsCreated());
+}
+
+TEST_F(GameFrameBaseTest, ForcedExitOfferNamesTheRoomsCurrencyAndSendsTheReason)
+{
+    struct Row {
+        bool silverRoom;
+        const char* currency;
+    } rows[] = {{true, "银两"}, {false, "积分"}};
+    testing_support::StubTableState state;
+    for (const Row& row : rows) {
+        Open(1024, 740);
+        Serve(u8"");
+        app->tableState = &state;
+        if (row.silverRoom)
+            app->roomRecord_.options |= kRoomOptionSilver;
+        frame->OfferForcedExit();
+        GameNotifyBox* dialog = frame->GetForcedExitDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->IsShown());
+        EXPECT_DOUBLE_EQ(dialog->EngineObject::GetDepth(), 90000);
+        EXPECT_EQ(dialog->GetLines(), 3);
+        EXPECT_EQ(dialog->NineGridPanel::GetCaption(), "请求强退");
+        EXPECT_NE(dialog->GetBoxText().find(std::string("扣除大量") + row.currency), std::string::npos)
+            << row.currency;
+        // A second offer while it is shown opens nothing.
+        const int objects = Objects()->GetObjectCount();
+        frame->OfferForcedExit();
+        EXPECT_EQ(frame->GetForcedExitDialog(), dialog);
+        EXPECT_EQ(Objects()->GetObjectCount(), objects);
+        ASSERT_NE(dialog->GetEdit(), nullptr);
+        EXPECT_EQ(dialog->GetEdit()->GetMaxLength(), 60);
+    }
+    // OK sends the typed reason and counts the request with its tick; the frame forgets
+    // the dialog, and the next offer opens a new one.
+    GameNotifyBox* dialog = frame->GetForcedExitDialog();
+    dialog->GetEdit()->AddText("有急事");
+    const uint32_t tick = dynamic_cast<CGameFrameWnd*>(app->GetMainWnd())->TickCount();
+    dialog->OnOk();
+    ASSERT_TRUE(server.WaitForRequest(201212, 5000));
+    ASSERT_EQ(Requests(201212).size(), 1u);
+    const std::vector<uint8_t> body = Requests(201212)[0];
+    ASSERT_GE(body.size(), 30u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(body.data()) + 20), "有急事");
+    EXPECT_EQ(state.forcedExitRequests, 1);
+    EXPECT_EQ(state.pendingRequestTick, tick);
+    EXPECT_EQ(frame->GetForcedExitDialog(), nullptr);
+    frame->OfferForcedExit();
+    ASSERT_NE(frame->GetForcedExitDialog(), nullptr);
+    EXPECT_NE(frame->GetForcedExitDialog(), dialog);
+    // Cancel forgets it too, and sends nothing.
+    frame->GetForcedExitDialog()->OnCancel();
+    EXPECT_EQ(frame->GetForcedExitDialog(), nullptr);
+    EXPECT_EQ(state.forcedExitRequests, 1);
+}
+
+TEST_F(GameFrameBaseTest, AnExitRequestPopsABoxThatAnswersTheServer)
+{
+    Open(1024, 740);
+    Serve(u8"");
+    app->seatPlayers_[1].userId = 77;
+    std::strcpy(app->seatPlayers_[1].name, "Nord");
+    // {user id, 16 bytes, the reason}: the reason ends at the data's end on a whole
+    // character even without its zero.
+    std::vector<uint8_t> request(20, 0);
+    request[0] = 77;
+    const std::string reason = "家里有事\xB0";  // a lead byte without its second byte
+    request.insert(request.end(), reason.begin(), reason.end());
+
+    std::vector<uint8_t> stranger = request;
+    stranger[0] = 78;
+    frame->ShowExitRequestBox(stranger.data(), stranger.size());  // nobody at the table
+    EXPECT_EQ(frame->GetIntProperty(50012), 1);
+
+    struct Row {
+        const char* what;
+        std::function<void(ExitRequestBox&)> answer;
+        int32_t expected;
+    } rows[] = {
+        {"agree", [](ExitRequestBox& box) { box.OnOk(); }, 1},
+        {"refuse", [](ExitRequestBox& box) { box.OnCancel(); }, 0},
+        {"countdown", [&](ExitRequestBox& box) {
+             for (int i = 0; i < 31 && !box.IsAnswered(); ++i)
+                 box.OnCountdownTick();
+         }, 0},
+    };
+    int boxes = 1;
+    for (const Row& row : rows) {
+        const uint32_t before = frame->GetIntProperty(50012);
+        frame->ShowExitRequestBox(request.data(), request.size());
+        ++boxes;
+        EXPECT_EQ(frame->GetIntProperty(50012), static_cast<int>(before) + 1) << row.what;
+        auto* box = Newest<ExitRequestBox>();
+        ASSERT_NE(box, nullptr) << row.what;
+        EXPECT_EQ(box->GetReason(), "家里有事") << row.what;
+        EXPECT_EQ(box->GetCountdown(), 30) << row.what;
+        EXPECT_DOUBLE_EQ(box->EngineObject::GetDepth(), 90000 + 10.0 * (before + 1)) << row.what;
+        row.answer(*box);
+        ASSERT_TRUE(server.WaitForRequest(201213, 5000, boxes - 1)) << row.what;
+        const std::vector<uint8_t> body = Requests(201213).back();
+        ASSERT_GE(body.size(), 24u);
+        int32_t userId = 0;
+        int32_t answer = -1;
+        std::memcpy(&userId, body.data() + 16, 4);
+        std::memcpy(&answer, body.data() + 20, 4);
+        EXPECT_EQ(userId, 77) << row.what;
+        EXPECT_EQ(answer, row.expected) << row.what;
+    }
 }
 
 }  // namespace
