@@ -26,6 +26,7 @@ class NumberText;
 class PictureObject;
 class VamuCardSprite;
 class VamuPlayerBoard;
+class VoicePhraseBox;
 struct CardPoint;
 struct SeatBlock;
 
@@ -50,10 +51,14 @@ public:
     virtual SeatBlock* GetSeatBlock(int) { return nullptr; }
     virtual int GetCardCount() { return kBoardCards; }
     // The recording hook: a notification the dispatcher handled while the application
-    // records and no replay file plays goes to the replay board's rules.
-    virtual void OnNotifyRecord(int32_t id, const uint8_t* data, size_t length) { RecordForReplay(id, data, length); }
-    virtual void OnReplayRecord(const uint8_t*, size_t) {}
-    virtual void OnReplayRecordEnd() {}
+    // records and no replay file plays. Nothing without a replay board; in a match it
+    // goes to RecordMatchRoomMessage, in any other room to RecordGameRoomMessage.
+    virtual void OnNotifyRecord(int32_t id, const uint8_t* data, size_t length);
+    // The replay board's recording rules of a game room, when the board writes that
+    // room kind's format; a board of the other format records nothing.
+    virtual void RecordGameRoomMessage(int32_t id, const uint8_t* data, size_t length);
+    // The same for a match room.
+    virtual void RecordMatchRoomMessage(int32_t id, const uint8_t* data, size_t length);
     virtual void ReservedHook() {}
     virtual CGameAppBase* GetApplication();
 
@@ -266,7 +271,7 @@ public:
     int timeoutCount = 0;
     PictureObject* bombAnimationA = nullptr;
     PictureObject* bombAnimationB = nullptr;
-    EngineObject* voicePopup = nullptr;
+    VoicePhraseBox* voicePopup = nullptr;
     ImageButton* voiceButton = nullptr;
     ImageButton* cardStyleButton = nullptr;
     int voiceLock = 0;

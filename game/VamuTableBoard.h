@@ -36,6 +36,10 @@ constexpr uint32_t CMD_BOMBS = 80000138;
 constexpr uint32_t CMD_COUNT_SORT = 80000139;
 constexpr uint32_t CMD_AUTO_PLAY = 80000141;
 constexpr uint32_t MSG_BOARD_VOICE = 80000157;
+constexpr uint32_t MSG_BOARD_VOICE_PHRASE = 80000158;  // parameter: the phrase's index
+constexpr uint32_t MSG_BOARD_VOICE_DRAG = 80000163;
+constexpr uint32_t MSG_BOARD_VOICE_CLOSE = 80000164;
+constexpr uint32_t MSG_BOARD_VOICE_UNLOCK = 80000166;
 constexpr uint32_t MSG_BOARD_POINTS = 80000167;
 constexpr uint32_t MSG_BOARD_GROUP = 80000171;
 constexpr uint32_t MSG_BOARD_UNGROUP = 80000172;
@@ -383,6 +387,19 @@ public:
     bool OnCallMessage(EngineMessage& message);
 
     TableCalls tableCalls{*this};
+
+    // ---- voice phrases ----
+    // The popup of the voiced phrases with its close button, once.
+    void CreateVoicePopup();
+    // Made and placed above the voice button on first use; shown with the keyboard
+    // focus, or hidden.
+    void ToggleVoicePopup();
+    // The phrase of that index as the player's chat line, unless one went less than
+    // 1.5 s ago.
+    void SendVoicePhrase(uintptr_t index);
+    // The voice button, a chosen phrase, the lock's end and the popup's drag and close;
+    // false for any other code.
+    bool OnVoiceMessage(EngineMessage& message);
 
     // ---- replays ----
     // The replay board when the application records or plays a replay file; with a

@@ -39,7 +39,7 @@ void VamuTableBoard::AddChatLine(const std::string& text)
 
 int VamuTableBoard::OnMessage(EngineMessage& message)
 {
-    if (OnResultMessage(message) || OnCallMessage(message) || OnPanelMessage(message))
+    if (OnResultMessage(message) || OnCallMessage(message) || OnVoiceMessage(message) || OnPanelMessage(message))
         return 0;
     switch (message.code) {
     case MSG_BOARD_APPLY_SOUND:

@@ -62,6 +62,10 @@ public:
     void SetSmallScreen(int on) { smallScreen_ = on; }
     void SetRoomConfigs(int32_t configs) { roomRecord_.configs = configs; }
     void SetPlayingFlag(int on) { playing_ = on; }
+    void SetMatch(int on) { match_ = on; }
+    // The game records no replays; tests that record turn this on.
+    int IsRecordingReplay() override { return recording; }
+    int recording = 0;
 };
 
 // The usable screen of a desktop (1024 x 768) and a system folder of its own, while it
