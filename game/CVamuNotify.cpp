@@ -7,7 +7,9 @@
 #include "framework/util/BoundedBytes.h"
 #include "game/GamePayload.h"
 #include "game/QrCodePanel.h"
+#include "game/SignInRecord.h"
 #include "game/VamuTableBoard.h"
+#include "platform/WindowHost.h"
 #include "rules/TableRecords.h"
 
 #include <algorithm>
@@ -43,6 +45,8 @@ void CVamuNotify::DispatchRecord(int32_t id, const uint8_t* data, size_t length)
     case kNotifyVoiceCall:
     case kNotifyQuickCall: HandleCall(id, data, length); break;
     case kNotifyShareInfo: HandleShareInfo(data, length); break;
+    case GAME_MSG_SIGN_IN_ANSWER:
+    case GAME_MSG_SIGN_IN_PANEL: HandleSignIn(id, data, length); break;
     default: CCardGameNotify::Dispatch(id, data, length); return;  // it hands the id on itself
     }
     HandToRecorder(id, data, length);
@@ -123,6 +127,17 @@ void CVamuNotify::HandleShareInfo(const uint8_t* data, size_t length)
 {
     if (VamuTableBoard* board = Board())
         board->OnShareInfo(data, length);
+}
+
+void CVamuNotify::HandleSignIn(int32_t id, const uint8_t* data, size_t length)
+{
+    VamuTableBoard* board = Board();
+    if (board == nullptr)
+        return;
+    if (id == GAME_MSG_SIGN_IN_ANSWER)
+        board->OnSignInAnswer(data, length);
+    else
+        board->OnSignInPanelData(data, length);
 }
 
 void CVamuNotify::OnTableNotice211200(const uint8_t* data, size_t length)
@@ -223,6 +238,8 @@ void CVamuNotify::OnLeaveTable(const uint8_t* data, size_t length)
     CGameAppBase* app = GetApp();
     if (!app)
         return;
+    if (platform::WindowHost* host = app->GetWindowHost())
+        host->Raise();
     const BoundedBytes bytes(data, length);
     std::string label;
     AppendMarkupEscaped(label, app->GetSeatPlayerLabel(bytes.I32(4)), kLabelBytes);

@@ -19,8 +19,9 @@ public:
     // The part behind the player entries of 211028 is the table's current deal head;
     // nothing when no bytes are left behind the entries.
     void OnTablePlayersExtra(const uint8_t* data, size_t length) override;
-    // The framework's handling, then a notice naming who left (forced: with what was
-    // deducted); the label is escaped for the markup, a seat outside 0..7 names nobody.
+    // The framework's handling, the main window to the front, then a notice naming who
+    // left (forced: with what was deducted); the label is escaped for the markup, a seat
+    // outside 0..7 names nobody.
     void OnLeaveTable(const uint8_t* data, size_t length) override;
 
     // The card table's ids: the table state's part, then the table board's.
@@ -58,4 +59,6 @@ private:
     // The game's server messages: voice and quick calls {seat, index}, the share record.
     void HandleCall(int32_t id, const uint8_t* data, size_t length);
     void HandleShareInfo(const uint8_t* data, size_t length);
+    // The sign-in answer and the sign-in panel's data for the table board.
+    void HandleSignIn(int32_t id, const uint8_t* data, size_t length);
 };

@@ -2,6 +2,7 @@
 
 #include "game/GameDataHeader.h"
 #include "game/GamePayload.h"
+#include "platform/headless/ScriptedWindowHost.h"
 #include "tests/game/PayloadLengths.h"
 #include "tests/game/VamuAppFixture.h"
 #include "tests/support/BoardHarness.h"
@@ -124,11 +125,18 @@ TEST_F(VamuNotifyTest, LeavingNoticeNamesTheSeatEscaped)
     testing_support::RecordingFrameObject frame;
     app.SetFrameObject(&frame);
     app.SetMainWindowId(77);
+    platform::ScriptedWindowHost host;
+    host.foreground = false;
+    app.SetWindowHost(&host);
     const auto forced = Words({0, 2, 1, 0, 0, -30, -500});
     app.Notify().DispatchNotification(211000, forced.data(), forced.size());
+    // The main window comes to the front for the notice.
+    EXPECT_EQ(host.raiseCalls, 1);
+    EXPECT_TRUE(host.IsForeground());
     const auto left = Words({0, 9, 0, 0, 0, 0, 0});
     app.Notify().DispatchNotification(211000, left.data(), left.size());
     app.SetFrameObject(nullptr);
+    app.SetWindowHost(nullptr);
     ASSERT_EQ(frame.boxes.size(), 2u);
     EXPECT_EQ(frame.boxes[0].text, "#<b#>##x 已经强行退出，游戏结束。(扣除500两,30分)");
     EXPECT_EQ(frame.boxes[0].seconds, 10);

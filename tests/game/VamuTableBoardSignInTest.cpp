@@ -282,4 +282,30 @@ TEST_F(SignInPanelTest, TheNotificationsReachTheBoardsPanels)
     EXPECT_EQ(board->ticketDigits->GetValue(), 2);
 }
 
+TEST_F(SignInPanelTest, TheServersSignInMessagesReachThePanel)
+{
+    struct Case {
+        uint32_t id;
+        std::vector<uint8_t> record;
+        bool buttonShown;
+        int32_t daysClaimed;
+        bool chime;  // the claim's answer sounds
+    };
+    const Case cases[] = {
+        {GAME_MSG_SIGN_IN_PANEL, SignIn(1, 2, true), true, 2, false},
+        {GAME_MSG_SIGN_IN_ANSWER, SignIn(1, 3, false), true, 3, true},
+        // A short record reads as zero-filled: signed in, nothing claimed.
+        {GAME_MSG_SIGN_IN_PANEL, {1, 0, 0, 0, 5, 0}, true, 0, false},
+        // No sign-in: the button goes.
+        {GAME_MSG_SIGN_IN_PANEL, SignIn(0, 4, true), false, 4, false},
+    };
+    for (const Case& c : cases) {
+        audio->ClearCalls();
+        app.GetNotify()->Dispatch(static_cast<int32_t>(c.id), c.record.data(), c.record.size());
+        EXPECT_EQ(board->signInButton->IsShown() != 0, c.buttonShown) << c.id << " " << c.daysClaimed;
+        EXPECT_EQ(board->signInRecord.DaysClaimed(), c.daysClaimed) << c.id;
+        EXPECT_EQ(!audio->Calls().empty(), c.chime) << c.id << " " << c.daysClaimed;
+    }
+}
+
 }  // namespace
