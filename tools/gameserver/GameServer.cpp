@@ -1,6 +1,7 @@
 #include "tools/gameserver/GameServer.h"
 
 #include "framework/net/GameChannel.h"
+#include "framework/net/KvlWire.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
@@ -57,6 +58,15 @@ bool GameServer::Start(GameServerOptions options, std::string& error)
         return false;
     }
     port_ = listener_.LocalPort();
+    table_.reset();
+    if (options_.table) {
+        table_ = std::make_unique<CardTable>(*options_.table, static_cast<TableHost&>(*this));
+        for (int32_t id : CardTable::RequestIds())
+            if (!handlers_.count(id))
+                handlers_[id] = [this](GameSession& session, const RequestEntry& request) {
+                    table_->OnRequest(session.Id(), request);
+                };
+    }
     stopping_ = false;
     thread_ = std::thread([this] { Run(); });
     return true;
@@ -102,6 +112,12 @@ void GameServer::Run()
         RunCommands();
         for (auto& s : sessions_)
             s->RunDueTimers(NowMs());
+        if (table_) {
+            table_->RunDueTimers(NowMs());
+            for (auto& s : sessions_)
+                if (s->Closed())
+                    table_->OnSessionClosed(s->Id());
+        }
         sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(),
                                        [](const std::unique_ptr<GameSession>& s) { return s->Closed(); }),
                         sessions_.end());
@@ -122,6 +138,8 @@ void GameServer::Run()
                 timeout = static_cast<int>(std::clamp<int64_t>(next - NowMs(), 0, timeout));
             polls.push_back({&s->Socket(), events, 0});
         }
+        if (table_ && table_->NextTimerMs() >= 0 && !options_.manualClock)
+            timeout = static_cast<int>(std::clamp<int64_t>(table_->NextTimerMs() - NowMs(), 0, timeout));
         platform::PollSockets(polls.data(), polls.size(), timeout);
         // Commands posted before a client's bytes arrived act before those bytes are read.
         RunCommands();
@@ -212,6 +230,8 @@ void GameServer::RecordRequest(const RequestEntry& entry)
 {
     if (options_.log)
         options_.log(Describe(entry));
+    if (table_)
+        RecordTrace(TraceOfRequest(entry, table_->SeatOfSession(entry.session)));
     std::lock_guard<std::mutex> lock(mutex_);
     transcript_.push_back(entry);
     changed_.notify_all();
@@ -221,9 +241,39 @@ void GameServer::RecordSent(const SentEntry& entry)
 {
     if (options_.log)
         options_.log(Describe(entry));
+    if (table_) {
+        TraceEntry trace = TraceOfSent(entry, table_->SeatOfSession(entry.session));
+        if (entry.kind == kKvlUnitKindMessage &&
+            (entry.word1 == kNotifyDealStart || entry.word1 == kNotifyPlay || entry.word1 == kNotifyPass)) {
+            trace.hands = table_->Hands();
+            trace.hasHands = true;
+        }
+        RecordTrace(std::move(trace));
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     sent_.push_back(entry);
     changed_.notify_all();
+}
+
+void GameServer::RecordTrace(TraceEntry entry)
+{
+    if (options_.log)
+        options_.log("trace " + Describe(entry));
+    std::lock_guard<std::mutex> lock(mutex_);
+    trace_.push_back(std::move(entry));
+}
+
+void GameServer::Deliver(const TableUnit& unit)
+{
+    for (auto& s : sessions_) {
+        if (s->Closed() || s->Id() != unit.session)
+            continue;
+        if (unit.request)
+            s->Reply(*unit.request, unit.word1, unit.data);
+        else
+            s->Notify(unit.word1, unit.data);
+        return;
+    }
 }
 
 void GameServer::RecordViolation(int session, const std::string& what)
@@ -293,6 +343,20 @@ std::vector<ViolationEntry> GameServer::Violations() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return violations_;
+}
+
+std::vector<TraceEntry> GameServer::Trace() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return trace_;
+}
+
+std::vector<std::string> GameServer::TraceLines() const
+{
+    std::vector<std::string> lines;
+    for (const TraceEntry& entry : Trace())
+        lines.push_back(Describe(entry));
+    return lines;
 }
 
 }  // namespace gameserver

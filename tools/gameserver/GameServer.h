@@ -6,8 +6,10 @@
 // runs every session and every timed step; the API below may be called from any
 // thread.
 
+#include "tools/gameserver/CardTable.h"
 #include "tools/gameserver/GameSession.h"
 #include "tools/gameserver/Scenario.h"
+#include "tools/gameserver/TableTrace.h"
 #include "tools/gameserver/Transcript.h"
 
 #include "framework/net/ChannelKeyTable.h"
@@ -17,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,11 +33,14 @@ struct GameServerOptions {
     // Server time stands still except for AdvanceTime (delays and timed steps
     // then happen exactly when a test says).
     bool manualClock = false;
-    // Each transcript and violation line as it happens (on the server's thread).
+    // Each transcript, trace and violation line as it happens (on the server's thread).
     std::function<void(const std::string&)> log;
+    // A table of four seats with three computer seats answers the enter, ready, play
+    // and pass requests (handlers set with SetHandler come first).
+    std::optional<TableOptions> table;
 };
 
-class GameServer : public SessionHost {
+class GameServer : public SessionHost, private TableHost {
 public:
     GameServer();
     ~GameServer() override;
@@ -67,6 +73,9 @@ public:
     std::vector<RequestEntry> Transcript() const;
     std::vector<SentEntry> Sent() const;
     std::vector<ViolationEntry> Violations() const;
+    // With a table: every unit a client sent or was sent, in order.
+    std::vector<TraceEntry> Trace() const;
+    std::vector<std::string> TraceLines() const;
 
 private:
     using Command = std::function<void()>;
@@ -90,7 +99,12 @@ private:
     const RequestHandler* HandlerFor(int32_t id) const override;
     void NotifyAll(int32_t id, const Bytes& data) override;
 
+    // TableHost
+    void Deliver(const TableUnit& unit) override;
+    void RecordTrace(TraceEntry entry);
+
     GameServerOptions options_;
+    std::unique_ptr<CardTable> table_;
     KvlCodecParams params_;
     std::map<int32_t, RequestHandler> handlers_;
     platform::TcpSocket listener_;
@@ -107,6 +121,7 @@ private:
     std::vector<RequestEntry> transcript_;
     std::vector<SentEntry> sent_;
     std::vector<ViolationEntry> violations_;
+    std::vector<TraceEntry> trace_;
     int greetings_ = 0;
 };
 

@@ -33,14 +33,14 @@ void GameSession::Violation(const std::string& what)
 
 void GameSession::At(int64_t dueMs, std::function<void()> run)
 {
-    timers_.push_back({dueMs, std::move(run)});
+    timers_.At(dueMs, std::move(run));
 }
 
 void GameSession::Close()
 {
     socket_.Close();
     writes_.clear();
-    timers_.clear();
+    timers_.Clear();
 }
 
 void GameSession::CloseAfterWrites()
@@ -214,7 +214,7 @@ void GameSession::SendReply(const RequestEntry& request, int32_t code, const Byt
     const Bytes sent = ShortenedByFault(data, true);
     std::vector<Bytes> units =
         BuildOutgoingUnits(kKvlUnitKindReply, request.serial, code, sent, host_.CodecParams(), outChunkSerial_);
-    Transmit(std::move(units), true, code, request.serial, sent.size());
+    Transmit(std::move(units), true, code, request.serial, sent);
     AfterAnswered(request.id);
 }
 
@@ -226,7 +226,7 @@ void GameSession::Notify(int32_t id, const Bytes& data)
     const Bytes sent = ShortenedByFault(data, false);
     std::vector<Bytes> units =
         BuildOutgoingUnits(kKvlUnitKindMessage, serial, id, sent, host_.CodecParams(), outChunkSerial_);
-    Transmit(std::move(units), false, id, serial, sent.size());
+    Transmit(std::move(units), false, id, serial, sent);
 }
 
 void GameSession::AfterAnswered(int32_t id)
@@ -285,10 +285,10 @@ Bytes GameSession::ShortenedByFault(const Bytes& data, bool isReply)
     return cut;
 }
 
-void GameSession::Transmit(std::vector<Bytes> units, bool isReply, int32_t word1, int32_t serial, size_t dataBytes)
+void GameSession::Transmit(std::vector<Bytes> units, bool isReply, int32_t word1, int32_t serial, const Bytes& data)
 {
     if (units.empty()) {
-        Violation("a message of " + std::to_string(dataBytes) + " data bytes could not be encoded");
+        Violation("a message of " + std::to_string(data.size()) + " data bytes could not be encoded");
         return;
     }
     const Fault* fault = nullptr;
@@ -304,8 +304,9 @@ void GameSession::Transmit(std::vector<Bytes> units, bool isReply, int32_t word1
     sent.kind = isReply ? kKvlUnitKindReply : kKvlUnitKindMessage;
     sent.word1 = word1;
     sent.serial = serial;
-    sent.dataBytes = static_cast<int32_t>(dataBytes);
+    sent.dataBytes = static_cast<int32_t>(data.size());
     sent.timeMs = host_.NowMs();
+    sent.data = data;
     if (plan.drop)
         return;
     if (plan.hold) {
@@ -375,30 +376,15 @@ void GameSession::OnWritable(int64_t realMs)
 
 int64_t GameSession::NextTimerMs() const
 {
-    int64_t next = -1;
-    for (const Timer& t : timers_)
-        if (next < 0 || t.dueMs < next)
-            next = t.dueMs;
-    return next;
+    return timers_.NextDueMs();
 }
 
 void GameSession::RunDueTimers(int64_t nowMs)
 {
-    // Timers may add timers; the due ones are taken out first, in due order.
-    std::vector<Timer> due;
-    for (auto it = timers_.begin(); it != timers_.end();) {
-        if (it->dueMs <= nowMs) {
-            due.push_back(std::move(*it));
-            it = timers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::stable_sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) { return a.dueMs < b.dueMs; });
-    for (Timer& t : due) {
+    for (std::function<void()>& run : timers_.TakeDue(nowMs)) {
         if (Closed())
             return;
-        t.run();
+        run();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tools/gameserver/ClientStream.h"
 #include "tools/gameserver/OutgoingUnits.h"
 #include "tools/gameserver/Scenario.h"
+#include "tools/gameserver/TimerList.h"
 #include "tools/gameserver/Transcript.h"
 
 #include "platform/Socket.h"
@@ -67,11 +68,6 @@ public:
     void Close();
 
 private:
-    struct Timer {
-        int64_t dueMs;
-        std::function<void()> run;
-    };
-
     // ClientStreamEvents
     void OnGreeting() override;
     void OnRequest(RequestEntry request) override;
@@ -81,7 +77,7 @@ private:
     void SendReply(const RequestEntry& request, int32_t code, const Bytes& data);
     // The data as a pending short-data fault leaves it (the fault then used up).
     Bytes ShortenedByFault(const Bytes& data, bool isReply);
-    void Transmit(std::vector<Bytes> units, bool isReply, int32_t word1, int32_t serial, size_t dataBytes);
+    void Transmit(std::vector<Bytes> units, bool isReply, int32_t word1, int32_t serial, const Bytes& data);
     void Enqueue(std::vector<WriteItem> items);
     void AfterAnswered(int32_t id);
     void RunStep(const Step& step);
@@ -103,7 +99,7 @@ private:
     size_t writtenOfFront_ = 0;
     int64_t nextSeparateWriteMs_ = 0;
 
-    std::vector<Timer> timers_;
+    TimerList timers_;
     std::vector<bool> stepDone_;
 };
 

@@ -25,6 +25,7 @@ struct SentEntry {
     int32_t serial = 0;   // request serial of the units
     int32_t dataBytes = 0;
     int64_t timeMs = 0;
+    Bytes data;
 };
 
 struct ViolationEntry {

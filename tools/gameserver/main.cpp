@@ -1,8 +1,12 @@
 // zabrik-gameserver: the test game server for running by hand.
 //   zabrik-gameserver [--port N] [--scenario FILE] [--keys FILE]
+//                     [--table [--seed N] [--think MS] [--deal-ms MS] [--show-partner]]
 // Listens on 127.0.0.1 (port 0: any free port), prints "listening on
-// 127.0.0.1:PORT", then every request, reply, notification and violation, and stops
-// on SIGTERM or SIGINT.
+// 127.0.0.1:PORT", then every request, reply, notification, trace line and
+// violation, and stops on SIGTERM or SIGINT. With --table it keeps a table of four
+// seats: seat 0 for the client, three computer seats that play after MS of
+// thinking (1000 unless given); --seed makes the deals repeatable. The throw times
+// come from "VaMuSvr.ini" in the program folder.
 
 #include "tools/gameserver/GameServer.h"
 
@@ -25,8 +29,17 @@ void OnSignal(int)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: zabrik-gameserver [--port N] [--scenario FILE] [--keys FILE]\n");
+    std::fprintf(stderr, "usage: zabrik-gameserver [--port N] [--scenario FILE] [--keys FILE]\n"
+                         "                         [--table [--seed N] [--think MS] [--deal-ms MS] [--show-partner]]\n");
     return 2;
+}
+
+// A decimal number from 0 to most.
+bool ReadNumber(const std::string& text, long most, long& out)
+{
+    char* end = nullptr;
+    out = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && out >= 0 && out <= most;
 }
 
 }  // namespace
@@ -36,16 +49,36 @@ int main(int argc, char** argv)
     gameserver::GameServerOptions options;
     std::string scenarioPath, keysPath;
     long port = 0;
+    bool table = false;
+    gameserver::TableOptions tableOptions;
+    tableOptions.thinkMs = 1000;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--table") {
+            table = true;
+            continue;
+        }
+        if (arg == "--show-partner") {
+            tableOptions.showPartner = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return Usage();
         std::string value = argv[++i];
         if (arg == "--port") {
-            char* end = nullptr;
-            port = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || port < 0 || port > 65535)
+            if (!ReadNumber(value, 65535, port))
                 return Usage();
+        } else if (arg == "--seed") {
+            char* end = nullptr;
+            unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || value[0] == '-' || *end != '\0')
+                return Usage();
+            tableOptions.seed = seed;
+        } else if (arg == "--think" || arg == "--deal-ms") {
+            long ms = 0;
+            if (!ReadNumber(value, 600000, ms))
+                return Usage();
+            (arg == "--think" ? tableOptions.thinkMs : tableOptions.dealAnimationMs) = static_cast<int32_t>(ms);
         } else if (arg == "--scenario") {
             scenarioPath = value;
         } else if (arg == "--keys") {
@@ -54,6 +87,8 @@ int main(int argc, char** argv)
             return Usage();
         }
     }
+    if (table)
+        options.table = tableOptions;
     options.port = static_cast<uint16_t>(port);
 
     std::string error;
