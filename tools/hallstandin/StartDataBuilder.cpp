@@ -1,6 +1,7 @@
 #include "tools/hallstandin/StartDataBuilder.h"
 
 #include "framework/util/GbkText.h"
+#include "tools/gameserver/TableSeats.h"
 
 #include <algorithm>
 
@@ -83,6 +84,25 @@ PlayerRecord MakePlayer(int32_t userId, int32_t seat, const std::string& name, i
     player.score = 100;
     CopyToField(player.name, name);
     return player;
+}
+
+GameStartData TableStartData(const HallFields& fields)
+{
+    GameStartData data;
+    data.room.roomId = fields.roomId;
+    data.table.tableNo = fields.table;
+    for (const gameserver::SeatDescription& seat : gameserver::DescribeTableSeats()) {
+        const int32_t userId = seat.seat == fields.seat ? fields.userId : seat.userId;
+        PlayerRecord player = MakePlayer(userId, seat.seat, seat.name);
+        player.tableNo = fields.table;
+        player.sex = seat.sex;
+        player.status = seat.characterId;
+        player.score = seat.score;
+        player.silver = seat.silver;
+        player.level = seat.level;
+        data.players.push_back(player);
+    }
+    return data;
 }
 
 }  // namespace hallstandin

@@ -56,4 +56,9 @@ struct HallFields {
 // A player record with the usual fields set.
 PlayerRecord MakePlayer(int32_t userId, int32_t seat, const std::string& name, int32_t lookOn = 0);
 
+// The start data of the test game server's table: the room and the table the fields
+// name and the four players the server seats, with their names, sexes, character
+// ids, scores and silver; the player at the fields' seat has the fields' user id.
+GameStartData TableStartData(const HallFields& fields);
+
 }  // namespace hallstandin

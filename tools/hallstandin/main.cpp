@@ -161,15 +161,15 @@ int main(int argc, char** argv)
     stage.userId = options.fields.userId;
     stage.hallProgram = platform::ExecutablePath();
 
-    // Without a scenario's players: one table of four, the own player at the own seat and
-    // made-up players elsewhere.
+    // Without a scenario's players: the test game server's table of four, the own player
+    // at the own seat and the server's computer players elsewhere.
     const int32_t own = options.fields.userId;
     const bool madeUp = options.game.players.empty();
     if (madeUp) {
-        for (int seat = 0; seat < 4; ++seat) {
-            int32_t user = seat == options.fields.seat && !lookOn ? own : own + 100 + seat;
-            options.game.players.push_back(hallstandin::MakePlayer(user, seat, "player" + std::to_string(seat)));
-        }
+        hallstandin::HallFields seated = options.fields;
+        if (lookOn)
+            seated.userId = own + 100 + seated.seat;
+        options.game.players = hallstandin::TableStartData(seated).players;
         if (lookOn)
             options.game.lookers.push_back(hallstandin::MakePlayer(own, options.fields.seat, "me", 1));
         options.matchData.own = hallstandin::MakePlayer(own, 0, "me");
@@ -184,9 +184,10 @@ int main(int argc, char** argv)
         if (cue.userId != 0)
             continue;  // the scenario named the cue's player
         cue.player = hallstandin::MakePlayer(own + 200, 0, "looker", 1);
-        cue.userId = own + 100 + (options.fields.seat + 1) % 4;
+        const int32_t nextSeat = ((options.fields.seat + 1) % 4 + 4) % 4;
+        cue.userId = madeUp ? options.game.players[static_cast<size_t>(nextSeat)].userId : own + 100 + nextSeat;
         cue.table = options.fields.table;
-        cue.seat = (options.fields.seat + 1) % 4;
+        cue.seat = nextSeat;
     }
 
     std::string error;

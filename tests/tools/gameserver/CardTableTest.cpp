@@ -49,7 +49,7 @@ Bytes Of(const Record& record, size_t size = sizeof(Record))
 struct Seen {
     std::vector<int32_t> ids;            // every notification id, in order
     std::vector<int32_t> replyCodes;     // of the client's plays and passes
-    std::vector<std::string> names;      // of the 211011 seats, by seat
+    std::vector<NetPlayerRecord> seated; // of the 211011 seats, by seat
     DealStartRecord start{};
     Bytes result;
     // The own hand after each play or pass that reached the client.
@@ -104,7 +104,7 @@ public:
             case 211011: {
                 const auto seated = As<NetPlayerRecord>(post.data);
                 if (seated.seat >= 0 && seated.seat < 4)
-                    seen.names[static_cast<size_t>(seated.seat)] = seated.name;
+                    seen.seated[static_cast<size_t>(seated.seat)] = seated;
                 break;
             }
             case 211040:
@@ -220,7 +220,7 @@ protected:
         EXPECT_TRUE(one.Start(std::move(options), error)) << error;
         TableClient client;
         Seen seen;
-        seen.names.resize(4);
+        seen.seated.resize(4);
         EXPECT_TRUE(client.Enter(one.Port()));
         client.Ready();
         EXPECT_TRUE(client.PlayDeal(seen));
@@ -240,7 +240,7 @@ TEST_F(CardTableTest, AClientPlaysADealWithTheComputerSeatsToItsResult)
     ASSERT_TRUE(client.Enter(server.Port()));
     client.Ready();
     Seen seen;
-    seen.names.resize(4);
+    seen.seated.resize(4);
     ASSERT_TRUE(client.PlayDeal(seen));
     ASSERT_TRUE(server.WaitForSent(1, 211080, 5000));
     EXPECT_TRUE(server.Violations().empty()) << server.Violations().front().what;
@@ -251,8 +251,14 @@ TEST_F(CardTableTest, AClientPlaysADealWithTheComputerSeatsToItsResult)
     ASSERT_GE(seen.ids.size(), 10u);
     const std::vector<int32_t> opening(seen.ids.begin(), seen.ids.begin() + 9);
     EXPECT_EQ(opening, (std::vector<int32_t>{211011, 211011, 211011, 201160, 201160, 201160, 201160, 211040, 221168}));
-    for (int seat = 1; seat < 4; ++seat)
-        EXPECT_EQ(seen.names[static_cast<size_t>(seat)], seats[static_cast<size_t>(seat)].name);
+    for (int seat = 1; seat < 4; ++seat) {
+        const NetPlayerRecord& got = seen.seated[static_cast<size_t>(seat)];
+        const gameserver::SeatDescription& want = seats[static_cast<size_t>(seat)];
+        EXPECT_EQ(got.userId, want.userId);
+        EXPECT_STREQ(got.name, want.name.c_str());
+        EXPECT_EQ(got.sex, want.sex);
+        EXPECT_EQ(got.status, want.characterId);
+    }
     for (size_t i = 9; i + 1 < seen.ids.size(); ++i)
         EXPECT_TRUE(seen.ids[i] == 221170 || seen.ids[i] == 223100) << seen.ids[i];
     EXPECT_EQ(seen.ids.back(), 211080);
@@ -376,7 +382,7 @@ TEST_F(CardTableTest, WrongPlaysAreAnsweredWithATextAndNothingIsSent)
         }
     };
     Seen seen;
-    seen.names.resize(4);
+    seen.seated.resize(4);
     ASSERT_TRUE(client.PlayDeal(seen, wrongPlays));
     for (int32_t code : seen.replyCodes)
         EXPECT_EQ(code, kOk);
