@@ -59,6 +59,10 @@ bool GameServer::Start(GameServerOptions options, std::string& error)
     }
     port_ = listener_.LocalPort();
     table_.reset();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        trace_.clear();  // each table's trace starts with it
+    }
     if (options_.table) {
         table_ = std::make_unique<CardTable>(*options_.table, static_cast<TableHost&>(*this));
         for (int32_t id : CardTable::RequestIds())

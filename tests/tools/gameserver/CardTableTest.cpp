@@ -194,11 +194,12 @@ class CardTableTest : public ::testing::Test {
 protected:
     ~CardTableTest() override { server.Stop(); }
 
-    void Start(uint64_t seed, bool manualClock = false)
+    void Start(uint64_t seed, bool manualClock = false, bool showPartner = false)
     {
         gameserver::GameServerOptions options;
         options.manualClock = manualClock;
         gameserver::TableOptions table;
+        table.showPartner = showPartner;
         table.seed = seed;
         table.thinkMs = 0;
         table.dealAnimationMs = 0;
@@ -238,6 +239,12 @@ TEST_F(CardTableTest, AClientPlaysADealWithTheComputerSeatsToItsResult)
     Start(7);
     TableClient client;
     ASSERT_TRUE(client.Enter(server.Port()));
+    // The game's own messages are taken with code 10.
+    Bytes gameData(20 + 8);
+    PutI32(gameData.data() + 16, 8);
+    Received answer;
+    ASSERT_TRUE(client.Ask(229510, gameData, answer));
+    EXPECT_EQ(answer.word1, kOk);
     client.Ready();
     Seen seen;
     seen.seated.resize(4);
@@ -488,6 +495,32 @@ TEST_F(CardTableTest, APersonWhoDoesNothingIsPlayedForWhenTheTimeRunsOut)
     }
     EXPECT_EQ(post.word1, 211080);
     EXPECT_GT(ownMoves, 0);
+}
+
+TEST_F(CardTableTest, WithTheShowPartnerOptionTheDealStartHoldsThePartnersCards)
+{
+    for (const bool show : {false, true}) {
+        SCOPED_TRACE(show);
+        server.Stop();
+        Start(4, false, show);
+        TableClient client;
+        ASSERT_TRUE(client.Enter(server.Port()));
+        client.Ready();
+        Received post;
+        ASSERT_TRUE(ReadUntil(client.Channel(), 211040, post));
+        const auto start = As<DealStartRecord>(post.data);
+        EXPECT_EQ(CountValidIds(start.hand, kHandSize), kHandSize);
+        std::vector<int32_t> partner(start.partnerHand, start.partnerHand + kHandSize);
+        partner.erase(std::remove(partner.begin(), partner.end(), -1), partner.end());
+        std::sort(partner.begin(), partner.end());
+        std::vector<TraceEntry> trace = server.Trace();
+        auto dealt = std::find_if(trace.begin(), trace.end(), [](const TraceEntry& e) { return e.id == 211040; });
+        ASSERT_NE(dealt, trace.end());
+        std::vector<int32_t> held = dealt->hands[2];
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(partner, show ? held : std::vector<int32_t>{});
+        EXPECT_EQ(dealt->partnerCards, show ? kHandSize : 0);
+    }
 }
 
 }  // namespace
