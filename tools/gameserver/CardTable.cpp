@@ -132,7 +132,8 @@ void CardTable::Enter(int session, const RequestEntry& request)
     const BoundedBytes in(request.body.data(), request.body.size());
     const int32_t userId = in.I32(kEnterUserAt);
     const int32_t seat = in.I32(kEnterSeatAt);
-    if (!IsValidSeat(seat) || IsComputer(seat) || userId <= 0) {
+    // An enter record cut before its seat names no seat.
+    if (!in.Has(kEnterSeatAt, 4) || !IsValidSeat(seat) || IsComputer(seat) || userId <= 0) {
         Refuse(request, session, "这个座位不能入座。");
         return;
     }

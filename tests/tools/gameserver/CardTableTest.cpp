@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -521,6 +522,80 @@ TEST_F(CardTableTest, WithTheShowPartnerOptionTheDealStartHoldsThePartnersCards)
         EXPECT_EQ(partner, show ? held : std::vector<int32_t>{});
         EXPECT_EQ(dealt->partnerCards, show ? kHandSize : 0);
     }
+}
+
+// Requests no client of ours would send: every one is refused with a text, the
+// table stays as it was and the deal still runs to its end.
+TEST_F(CardTableTest, MalformedRequestsAreRefusedAndTheDealGoesOn)
+{
+    Start(8);
+    TableClient client;
+    ASSERT_TRUE(client.Channel().Connect(server.Port()));
+    auto enterAt = [](int32_t userId, int32_t seat, size_t size) {
+        EnterGameRecord enter{};
+        enter.userId = userId;
+        enter.seat = seat;
+        Bytes body = Of(enter);
+        body.resize(size);
+        return body;
+    };
+    const struct {
+        const char* name;
+        int32_t id;
+        Bytes body;
+    } refused[] = {
+        {"an empty enter", 200110, Bytes()},
+        {"an enter cut before the seat", 200110, enterAt(gameserver::kPersonUserId, 0, 20)},
+        {"a seat beyond the table", 200110, enterAt(gameserver::kPersonUserId, 7, 108)},
+        {"a negative seat", 200110, enterAt(gameserver::kPersonUserId, -1, 108)},
+        {"the largest seat", 200110, enterAt(gameserver::kPersonUserId, INT32_MAX, 108)},
+        {"user id 0", 200110, enterAt(0, 0, 108)},
+        {"a play before entering", 221080, Bytes(64)},
+        {"a pass before entering", 223000, Bytes(56)},
+    };
+    for (const auto& r : refused) {
+        Received reply;
+        ASSERT_TRUE(client.Ask(r.id, r.body, reply)) << r.name;
+        EXPECT_EQ(reply.word1, 60031) << r.name;
+    }
+    Received reply;
+    ASSERT_TRUE(client.Ask(200110, enterAt(gameserver::kPersonUserId, 0, 108), reply));
+    ASSERT_EQ(reply.word1, 210200);
+    client.Ready();
+
+    auto atOwnTurn = [&](TableClient& c) {
+        PlayRecord huge{};
+        huge.seat = 0;
+        StartCombo(huge.play, kPlaySingle, BeatMaskOfType(kPlaySingle), 5);
+        huge.play.count = kComboMaxCards;  // claims 64 cards, sends one
+        huge.play.cards[0] = c.Hand().front();
+        PlayRecord negative = huge;
+        negative.play.count = -5;
+        Bytes longer = Of(huge);
+        longer.resize(1000, 0xFF);
+        const struct {
+            const char* name;
+            int32_t id;
+            Bytes body;
+        } wrong[] = {
+            {"a play of 64 cards cut after one", 221080, Of(huge, PlayRequestSize(1))},
+            {"a negative card count", 221080, Of(negative, PlayRequestSize(1))},
+            {"a play longer than its record", 221080, longer},
+            {"a play cut inside its head", 221080, Bytes(30, 0)},
+            {"a pass cut before its seat", 223000, Bytes(4, 0)},
+        };
+        for (const auto& w : wrong) {
+            Received answer;
+            ASSERT_TRUE(c.Ask(w.id, w.body, answer)) << w.name;
+            EXPECT_EQ(answer.word1, 60031) << w.name;
+        }
+    };
+    Seen seen;
+    seen.seated.resize(4);
+    ASSERT_TRUE(client.PlayDeal(seen, atOwnTurn));
+    EXPECT_EQ(seen.ids.back(), 211080);
+    for (int32_t code : seen.replyCodes)
+        EXPECT_EQ(code, kOk);
 }
 
 }  // namespace
