@@ -14,7 +14,9 @@
 #include "game/VamuCardSprite.h"
 #include "game/VamuFrameRoot.h"
 #include "game/VamuTableBoard.h"
+#include "platform/MediaBackends.h"
 #include "platform/Process.h"
+#include "platform/headless/BoxGlyphRasterizer.h"
 #include "platform/headless/FakeClock.h"
 #include "platform/headless/RecordingSpawner.h"
 #include "platform/headless/ScriptedWindowHost.h"
@@ -42,6 +44,7 @@ namespace e2e {
 // The mark the enter reply leaves among the dispatched notification ids.
 constexpr int32_t kEnterReplyMark = 210200;
 constexpr int kStepMs = 5;
+constexpr int kStepsAnEvent = 8;  // 40 ms: two engine frames
 
 // The client's dispatcher, recording the id of every notification it handled and
 // calling the test around each.
@@ -128,8 +131,14 @@ public:
     static constexpr int kTableNo = 1;
     static constexpr int kRoomId = 7;
 
-    TableRun()
+    TableRun() : savedMedia_(platform::InstalledMediaBackends())
     {
+        // Text outside the engine (the wait bar's) in box glyphs too.
+        platform::MediaBackends media = savedMedia_;
+        media.createGlyphRasterizer = []() -> std::unique_ptr<platform::GlyphRasterizer> {
+            return std::make_unique<platform::BoxGlyphRasterizer>();
+        };
+        platform::InstallMediaBackends(media);
         // The build's packages, where the client looks for them.
         std::filesystem::create_directory_symlink(std::filesystem::path(ZABRIK_PROGRAM_DIR) / "skins",
                                                   std::filesystem::path(home.Path()) / "skins");
@@ -145,6 +154,7 @@ public:
         if (hall)
             hall->Stop();
         platform::SetProgramArguments(std::vector<std::string>{});
+        platform::InstallMediaBackends(savedMedia_);
     }
     TableRun(const TableRun&) = delete;
     TableRun& operator=(const TableRun&) = delete;
@@ -187,6 +197,11 @@ public:
     {
         ASSERT_TRUE(app.InitInstance());
         ASSERT_NE(app.GetMainWnd(), nullptr);
+        const auto entered = [&] {
+            const std::vector<int32_t>& ids = app.recorder.handled;
+            return std::find(ids.begin(), ids.end(), kEnterReplyMark) != ids.end();
+        };
+        ASSERT_TRUE(WaitFor(entered)) << "the hall's start data or the enter reply never came";
         ASSERT_TRUE(RunUntil([&] { return Board() != nullptr && Shown(Board()->startButton); }, 2000))
             << "the board never showed its start button";
     }
@@ -216,6 +231,19 @@ public:
         }
         return true;
     }
+    // Delivers what is posted to the window, without moving the clocks, until done
+    // answers true (a wait on the window's queue, at most the patience).
+    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience = std::chrono::seconds(10))
+    {
+        const auto until = std::chrono::steady_clock::now() + patience;
+        host.RunLoop();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            host.DeliverNextPosted(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
     // One step: what arrived, 5 ms on both clocks, the timers due, the picture.
     void Step()
     {
@@ -238,18 +266,23 @@ public:
         }
         return done();
     }
-    // A press of the left button at a point of the window; the pointer rests there for
-    // two steps first, so the object under it takes the hover.
+    // A press of the left button at a point of the window; the pointer rests there first,
+    // so the object under it takes the hover, and each event gets engine frames of its own.
     void Click(int32_t x, int32_t y)
     {
         for (int i = 0; i < 2; ++i) {
             host.Send(platform::WindowEventKind::MouseMove, x, y);
-            Step();
+            Steps(kStepsAnEvent);
         }
         host.Send(platform::WindowEventKind::LButtonDown, x, y);
-        Step();
+        Steps(kStepsAnEvent);
         host.Send(platform::WindowEventKind::LButtonUp, x, y);
-        Step();
+        Steps(kStepsAnEvent);
+    }
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Step();
     }
     void Press(ImageButton* button)
     {
@@ -298,6 +331,7 @@ private:
         }
     }
 
+    platform::MediaBackends savedMedia_;
     int64_t nowMs_ = 0;
     std::map<uint32_t, int64_t> due_;
 };

@@ -211,7 +211,8 @@ protected:
     {
         VamuTableBoard* board = run.Board();
         CVamuTableState& state = run.app.TableState();
-        return board != nullptr && state.GetTurnSeat() == kOwnSeat && TableRun::Shown(board->throwButton);
+        return board != nullptr && state.GetTableStatus() == kStatusPlaying && state.GetTurnSeat() == kOwnSeat &&
+               TableRun::Shown(board->throwButton);
     }
 
     // The own seat's first play by hand: the cards clicked, then the throw button; a
@@ -265,9 +266,7 @@ protected:
         int ids[64];
         std::fill(std::begin(ids), std::end(ids), -1);
         CardCombo found{};
-        CardCombo none{};
-        ClearCombo(none);
-        if (!board.NextHint(hand.data(), static_cast<int>(hand.size()), ids, none, found, kAllPlayTypes) ||
+        if (!board.NextHint(hand.data(), static_cast<int>(hand.size()), ids, board.LastPlay(), found, kAllPlayTypes) ||
             found.type == kCompositeType)
             return {};
         std::vector<int> pick;
@@ -306,8 +305,9 @@ protected:
     // The window closes; the hall's last report (kind 2, or 5 after a lost connection).
     static uint32_t CloseAndReport(TableRun& run)
     {
+        const size_t before = run.hall->Arrivals().size();
         run.host.Send(platform::WindowEventKind::Close);
-        EXPECT_TRUE(run.hall->WaitForArrivals(3, std::chrono::seconds(5)));
+        EXPECT_TRUE(run.hall->WaitForArrivals(before + 1, std::chrono::seconds(5)));
         uint32_t kind = 0;
         for (const hallstandin::Arrival& arrival : run.hall->Arrivals())
             if (arrival.kind == hallstandin::Arrival::Kind::CopyData)
@@ -343,7 +343,10 @@ protected:
         CheckOrder(*run);
         CheckReplies(*run);
         CheckResult(*run);
-        return run->server.TraceLines();
+        // The net statistics go out by the clock, once a minute, not by the deal.
+        std::vector<std::string> lines = run->server.TraceLines();
+        std::erase_if(lines, [](const std::string& line) { return line.find("request=201020") != std::string::npos; });
+        return lines;
     }
 
     // The enter reply, the four seats ready, the deal start, the play phase, then plays
@@ -397,7 +400,14 @@ protected:
         const DealResultRecord& stored = *state.GetResultRecord();
         EXPECT_EQ(std::memcmp(&stored, result->data.data(), sizeof stored), 0);
         EXPECT_EQ(state.GetTableStatus(), 0);
-        EXPECT_EQ(stored.sideTotals[0] + stored.sideTotals[1], 200);
+        // The sides hold the 200 points, but for those still in the hands of a deal that
+        // ended early on points.
+        int inHands = 0;
+        for (int seat = 0; seat < 4; ++seat)
+            for (int k = 0; k < std::clamp<int>(stored.handCounts[seat], 0, kHandSize); ++k)
+                inHands += std::max(0, VamuCardPoints(stored.handsLeft[seat][k], 0));
+        const int sides = stored.sideTotals[0] + stored.sideTotals[1];
+        EXPECT_TRUE(sides == 200 || sides + inHands == 200) << sides << " + " << inHands << " in the hands";
         VamuTableBoard& board = *run.Board();
         for (int seat = 0; seat < 4; ++seat) {
             VamuPlayerBoard* plate = board.PlateOfSeat(seat);
@@ -408,17 +418,32 @@ protected:
                 EXPECT_EQ(plate->scoreDigits->GetValue(), stored.pointsWon[seat]) << "seat " << seat;
             }
         }
-        // The log of point cards taken in tricks holds what the seats took.
+        // The point-card log holds what each seat took.
+        const DealStartRecord& deal = state.GetDealStart();
+        ASSERT_GE(deal.pointLogCount, 0);
+        ASSERT_LE(deal.pointLogCount, kPointCardLog);
+        int logged[4] = {};
+        for (int i = 0; i < deal.pointLogCount; ++i) {
+            const PointCardEntry& entry = deal.pointLog[i];
+            ASSERT_TRUE(entry.seat >= 0 && entry.seat < 4) << "entry " << i;
+            logged[entry.seat] += VamuCardPoints(entry.cardId, 0);
+        }
         const TableSnapshot& snapshot = *state.GetSnapshot();
-        ASSERT_GE(snapshot.trickPointCardCount, 0);
-        ASSERT_LE(snapshot.trickPointCardCount, kPointCardLog);
-        int logged = 0;
-        for (int i = 0; i < snapshot.trickPointCardCount; ++i)
-            logged += VamuCardPoints(snapshot.trickPointCards[i], 0);
-        int taken = 0;
-        for (int seat = 0; seat < 4; ++seat)
-            taken += snapshot.seats[seat].pointsWon;
-        EXPECT_EQ(logged, taken);
+        // A pass that ends the deal early names the trick's winner and points but starts
+        // no new trick, so those points reach the seats by the result alone.
+        int unlogged[4] = {};
+        auto lastPass = std::find_if(sent.rbegin(), sent.rend(),
+                                     [](const gameserver::SentEntry& e) { return e.kind == 1 && e.word1 == kNotifyPass; });
+        if (lastPass != sent.rend() && lastPass->data.size() >= sizeof(PassRecord)) {
+            PassRecord pass{};
+            std::memcpy(&pass, lastPass->data.data(), sizeof pass);
+            if (pass.newTrick == 0 && pass.trickWinner >= 0 && pass.trickWinner < 4)
+                unlogged[pass.trickWinner] = pass.trickPoints;
+        }
+        for (int seat = 0; seat < 4; ++seat) {
+            EXPECT_EQ(logged[seat] + unlogged[seat], stored.pointsWon[seat]) << "seat " << seat;
+            EXPECT_EQ(snapshot.seats[seat].pointsWon, stored.pointsWon[seat]) << "seat " << seat;
+        }
     }
 };
 
@@ -450,7 +475,7 @@ TEST_F(DealEndToEndTest, ConnectionFaults)
         StartAutoPlay(*run);
         ASSERT_TRUE(run->RunUntil([&] { return Handled(*run, kNotifyPlay) == 4; }, kDealSteps));
         run->server.CloseSession(0);
-        ASSERT_TRUE(run->RunUntil([&] { return !run->app.Client().IsConnected(); }, 2000));
+        ASSERT_TRUE(run->WaitFor([&] { return !run->app.Client().IsConnected(); }));
         EXPECT_TRUE(HasNoticeStartingWith(*run, lostWhilePlaying));
         for (int i = 0; i < 2000; ++i)  // the table stands; the client lives on
             run->Step();
@@ -463,7 +488,7 @@ TEST_F(DealEndToEndTest, ConnectionFaults)
         run->Press(run->Board()->startButton);
         StartAutoPlay(*run);
         ASSERT_TRUE(run->RunUntil([&] { return !run->app.Client().IsConnected(); }, kDealSteps));
-        EXPECT_TRUE(HasNoticeStartingWith(*run, lostWhilePlaying));
+        ASSERT_TRUE(run->WaitFor([&] { return HasNoticeStartingWith(*run, lostWhilePlaying); }));
         // The damaged unit is the first notification after the third play; neither it
         // nor anything behind it reached the table.
         size_t playsAndPasses = 0;
@@ -487,11 +512,12 @@ TEST_F(DealEndToEndTest, ConnectionFaults)
     {
         SCOPED_TRACE("a short play");
         constexpr int32_t kKept = 32;  // up to the next seat's seconds: no cards
-        std::unique_ptr<TableRun> run = SitDown(11, {Action::ShortPlay, 2, kKept});
+        std::unique_ptr<TableRun> run = SitDown(11, {Action::ShortPlay, 1, kKept});
+        // What the client made of the short play, seen as it was handled.
         int32_t shortSeat = -1;
         size_t handBefore = 0;
         size_t handAfter = 0;
-        // The seat a short play names, -1 for any other unit.
+        TableSnapshot afterShort{};
         const auto seatOfShortPlay = [&](int32_t id, const uint8_t* data, size_t length) {
             int32_t seat = -1;
             if (id == kNotifyPlay && length == static_cast<size_t>(kKept))
@@ -506,18 +532,21 @@ TEST_F(DealEndToEndTest, ConnectionFaults)
             if (int32_t seat = seatOfShortPlay(id, data, length); seat >= 0) {
                 shortSeat = seat;
                 handAfter = HandIds(*run->Board(), seat).size();
+                afterShort = *run->app.TableState().GetSnapshot();
             }
         };
         run->Press(run->Board()->startButton);
         StartAutoPlay(*run);
         ASSERT_TRUE(run->RunUntil([&] { return shortSeat >= 0; }, kDealSteps));
-        // Read as the record with zeros behind the 32 bytes: the seat played no card.
-        const TableSnapshot& snapshot = *run->app.TableState().GetSnapshot();
-        EXPECT_EQ(snapshot.lastPlaySeat, shortSeat);
-        EXPECT_EQ(snapshot.lastPlay.count, 0);
-        EXPECT_EQ(snapshot.lastPlay.type, 0);
+        // Read as the record with zeros behind its 32 bytes: the seat played no card.
+        EXPECT_NE(shortSeat, kOwnSeat);
+        EXPECT_EQ(afterShort.lastPlaySeat, shortSeat);
+        EXPECT_EQ(afterShort.lastPlay.count, 0);
+        EXPECT_EQ(afterShort.lastPlay.type, 0);
         EXPECT_EQ(handAfter, handBefore);
         EXPECT_GT(handBefore, 0u);
+        run->app.recorder.before = nullptr;
+        run->app.recorder.after = nullptr;
         for (int i = 0; i < 400; ++i)
             run->Step();
         EXPECT_TRUE(run->app.Client().IsConnected());

@@ -11,6 +11,8 @@
 
 namespace gameserver {
 
+constexpr int32_t kNotifyPlayId = 221170;
+
 struct TableFaultOptions {
     enum class Action { None, Stop, WrongCrc, ShortPlay, Drop };
     Action action = Action::None;
