@@ -63,6 +63,7 @@ bool GameServer::Start(GameServerOptions options, std::string& error)
         std::lock_guard<std::mutex> lock(mutex_);
         trace_.clear();  // each table's trace starts with it
     }
+    tableFaults_ = TableFaults(options_.tableFaults);
     if (options_.table) {
         table_ = std::make_unique<CardTable>(*options_.table, static_cast<TableHost&>(*this));
         for (int32_t id : CardTable::RequestIds())
@@ -272,10 +273,18 @@ void GameServer::Deliver(const TableUnit& unit)
     for (auto& s : sessions_) {
         if (s->Closed() || s->Id() != unit.session)
             continue;
+        const TableFaults::Decision decision =
+            tableFaults_.Before(unit.request.has_value(), !unit.request && unit.word1 == kNotifyPlayId);
+        if (!decision.send)
+            return;
+        if (decision.fault)
+            s->SetFault(*decision.fault);
         if (unit.request)
             s->Reply(*unit.request, unit.word1, unit.data);
         else
             s->Notify(unit.word1, unit.data);
+        if (decision.closeAfter)
+            s->CloseAfterWrites();
         return;
     }
 }

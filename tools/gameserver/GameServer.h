@@ -9,6 +9,7 @@
 #include "tools/gameserver/CardTable.h"
 #include "tools/gameserver/GameSession.h"
 #include "tools/gameserver/Scenario.h"
+#include "tools/gameserver/TableFaults.h"
 #include "tools/gameserver/TableTrace.h"
 #include "tools/gameserver/Transcript.h"
 
@@ -38,6 +39,9 @@ struct GameServerOptions {
     // A table of four seats with three computer seats answers the enter, ready, play
     // and pass requests (handlers set with SetHandler come first).
     std::optional<TableOptions> table;
+    // Hooks on the table's units: silence, a wrong CRC, a short play or a drop after
+    // so many plays.
+    TableFaultOptions tableFaults;
 };
 
 class GameServer : public SessionHost, private TableHost {
@@ -105,6 +109,7 @@ private:
 
     GameServerOptions options_;
     std::unique_ptr<CardTable> table_;
+    TableFaults tableFaults_;  // server thread only
     KvlCodecParams params_;
     std::map<int32_t, RequestHandler> handlers_;
     platform::TcpSocket listener_;
