@@ -86,10 +86,29 @@ private:
     std::vector<std::string>& notices_;
 };
 
-// The game's application with the recording dispatcher and frame object.
+// Stands in front of the system-bar container: records the chat notices that go to
+// it and hands every message on to the container, when the frame holds one.
+class ChatRecorder : public EngineObject {
+public:
+    explicit ChatRecorder(std::function<EngineObject*()> container) : container_(std::move(container)) {}
+    int OnMessage(EngineMessage& message) override
+    {
+        if (message.code == EV_CHAT_NOTICE && message.param != 0)
+            chat.emplace_back(reinterpret_cast<const char*>(message.param));
+        EngineObject* container = container_();
+        return container != nullptr ? container->OnMessage(message) : 0;
+    }
+    std::vector<std::string> chat;
+
+private:
+    std::function<EngineObject*()> container_;
+};
+
+// The game's application with the recording dispatcher, frame object and chat.
 class EndToEndApp : public CVamuApp {
 public:
     CGameNotify* GetNotify() override { return &recorder; }
+    EngineObject* GetSubSystem() override { return &chat; }
     GameFrameBase* CreateFrameObject() override { return new NoticeRecordingRoot(notices); }
     void OnEnterGameOk(const uint8_t* data, size_t length) override
     {
@@ -98,6 +117,7 @@ public:
     }
     RecordingNotify recorder;
     std::vector<std::string> notices;
+    ChatRecorder chat{[this] { return CVamuApp::GetSubSystem(); }};
 };
 
 // An environment variable set for the object's life.

@@ -2,6 +2,9 @@
 
 #include "game/CVamuTableState.h"
 #include "game/VamuPlayerBoard.h"
+#include "game/VamuResultBox.h"
+#include "engine/objects/CanvasObject.h"
+#include "engine/objects/EngineEvents.h"
 #include "engine/widgets/NumberText.h"
 #include "rules/CardModel.h"
 #include "rules/VamuCards.h"
@@ -417,6 +420,38 @@ protected:
                 EXPECT_TRUE(plate->scoreDigits->IsShown()) << "seat " << seat;
                 EXPECT_EQ(plate->scoreDigits->GetValue(), stored.pointsWon[seat]) << "seat " << seat;
             }
+        }
+        // The result box's rows: the own seat, its partner, the seat whose turn follows the
+        // own one and its partner, each with its character (the icon's picture hook).
+        VamuResultBox* box = board.GetResultBox();
+        ASSERT_NE(box, nullptr);
+        const int rowSeats[4] = {kOwnSeat, (kOwnSeat + 2) % 4, (kOwnSeat + 3) % 4, (kOwnSeat + 1) % 4};
+        for (int row = 0; row < 4; ++row) {
+            CanvasObject* icon = box->GetIcon(row);
+            ASSERT_NE(icon, nullptr);
+            const EngineMessage* hook = icon->FindListener(EV_MOUSE_ENTER);
+            ASSERT_NE(hook, nullptr) << "row " << row;
+            EXPECT_EQ(static_cast<int32_t>(hook->param),
+                      gameserver::DescribeTableSeats()[static_cast<size_t>(rowSeats[row])].characterId)
+                << "row " << row;
+        }
+        // The chat's deal lines: the heading, then each seat's name and change.
+        const std::vector<std::string>& chat = run.app.chat.chat;
+        auto heading = std::find_if(chat.begin(), chat.end(), [](const std::string& piece) {
+            return piece.find("===本局得分===") != std::string::npos;
+        });
+        ASSERT_NE(heading, chat.end());
+        std::string text;
+        for (auto piece = heading + 1; piece != chat.end(); ++piece)
+            text += *piece;
+        for (int seat = 0; seat < 4; ++seat) {
+            const int32_t change = stored.base.scoreChange[seat];
+            const std::string line = "[" + gameserver::DescribeTableSeats()[static_cast<size_t>(seat)].name + "]";
+            const size_t at = text.find(line);
+            ASSERT_NE(at, std::string::npos) << "seat " << seat;
+            const size_t end = text.find("\r\n", at);
+            const std::string expected = (change >= 0 ? "+" : "") + std::to_string(change) + "分";
+            EXPECT_NE(text.substr(at, end - at).find(expected), std::string::npos) << "seat " << seat;
         }
         // The point-card log holds what each seat took.
         const DealStartRecord& deal = state.GetDealStart();
