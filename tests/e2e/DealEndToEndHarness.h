@@ -187,10 +187,10 @@ public:
         ASSERT_TRUE(server.Start(std::move(options), error)) << error;
     }
 
-    // The hall stand-in with the start data of the table, and the client's command line
-    // (game, host, room, the link's name, user, table, seat, not looking on, not
-    // relaunched, title, the server's port).
-    void StartHall(hallstandin::GameStartData startData, int32_t ownUserId)
+    // The hall stand-in with the start data of the server's table, and the client's
+    // command line (game, host, room, the link's name, user, table, seat, not looking
+    // on, not relaunched, title, the server's port).
+    void StartHall(int32_t ownUserId)
     {
         hallstandin::StandInOptions options;
         options.fields.gameId = 30;
@@ -202,7 +202,7 @@ public:
         options.fields.title = "Zabrik";
         options.fields.port = server.Port();
         options.fieldCount = 12;
-        options.game = std::move(startData);
+        options.game = hallstandin::TableStartData(options.fields);
         options.stage.clientHome = home.Path();
         hall = std::make_unique<hallstandin::HallStandIn>(std::move(options));
         hall->SetPrinter([this](const std::string& line) { hallLines.push_back(line); });

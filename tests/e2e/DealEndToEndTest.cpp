@@ -41,21 +41,6 @@ constexpr int32_t kCodeOk = 10;
 // A whole deal: the deal animation, then at most two seconds of auto-play a turn.
 constexpr int kDealSteps = 60'000;
 
-// The start data the hall hands the client: the server's own four players.
-hallstandin::GameStartData TableStartData()
-{
-    hallstandin::GameStartData start;
-    start.room.roomId = TableRun::kRoomId;
-    start.table.tableNo = TableRun::kTableNo;
-    for (const gameserver::SeatDescription& seat : gameserver::DescribeTableSeats()) {
-        PlayerRecord player = hallstandin::MakePlayer(seat.userId, seat.seat, seat.name);
-        player.sex = seat.sex;
-        player.status = seat.characterId;
-        start.players.push_back(player);
-    }
-    return start;
-}
-
 // The ids of the card objects in a seat's hand, ascending.
 std::vector<int> HandIds(VamuTableBoard& board, int seat)
 {
@@ -205,7 +190,7 @@ protected:
         options.table = table;
         options.tableFaults = faults;
         run->StartServer(std::move(options));
-        run->StartHall(TableStartData(), gameserver::kPersonUserId);
+        run->StartHall(gameserver::kPersonUserId);
         run->StartClient();
         return run;
     }
@@ -510,8 +495,8 @@ TEST_F(DealEndToEndTest, ConnectionFaults)
         StartAutoPlay(*run);
         ASSERT_TRUE(run->RunUntil([&] { return Handled(*run, kNotifyPlay) == 4; }, kDealSteps));
         run->server.CloseSession(0);
-        ASSERT_TRUE(run->WaitFor([&] { return !run->app.Client().IsConnected(); }));
-        EXPECT_TRUE(HasNoticeStartingWith(*run, lostWhilePlaying));
+        ASSERT_TRUE(run->WaitFor([&] { return HasNoticeStartingWith(*run, lostWhilePlaying); }));
+        EXPECT_FALSE(run->app.Client().IsConnected());
         for (int i = 0; i < 2000; ++i)  // the table stands; the client lives on
             run->Step();
         EXPECT_EQ(Handled(*run, kNotifyPlay), 4u);
