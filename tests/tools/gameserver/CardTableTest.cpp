@@ -598,4 +598,28 @@ TEST_F(CardTableTest, MalformedRequestsAreRefusedAndTheDealGoesOn)
         EXPECT_EQ(code, kOk);
 }
 
+TEST_F(CardTableTest, TheNextDealCarriesTheScoresOn)
+{
+    Start(21);
+    TableClient client;
+    ASSERT_TRUE(client.Enter(server.Port()));
+    std::vector<DealResultRecord> results;
+    std::vector<DealStartRecord> starts;
+    for (int deal = 0; deal < 2; ++deal) {
+        client.Ready();
+        Seen seen;
+        seen.seated.resize(4);
+        ASSERT_TRUE(client.PlayDeal(seen)) << deal;
+        starts.push_back(seen.start);
+        results.push_back(As<DealResultRecord>(seen.result));
+    }
+    EXPECT_EQ(starts[0].boutNumber, 1);
+    EXPECT_EQ(starts[1].boutNumber, 2);
+    EXPECT_GE(starts[0].turnedCard, 0) << "the first deal turns a card for the lead";
+    EXPECT_EQ(starts[1].turnedCard, -1);
+    for (int seat = 0; seat < 4; ++seat)
+        EXPECT_EQ(results[1].base.scoreBefore[seat], results[0].base.scoreBefore[seat] + results[0].base.scoreChange[seat])
+            << seat;
+}
+
 }  // namespace
