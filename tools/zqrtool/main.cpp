@@ -10,13 +10,12 @@
 #include "engine/resources/PpsCodec.h"
 #include "engine/resources/ResourcePackage.h"
 #include "platform/Files.h"
-#include "platform/TextCodec.h"
 #include "tools/zqrtool/ImageConvert.h"
+#include "tools/zqrtool/PackageListing.h"
 #include "tools/zqrtool/PackageWriter.h"
 #include "tools/zqrtool/PngFile.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,25 +128,8 @@ int List(int argc, char** argv)
     LoadedPackage loaded;
     if (!OpenPackage(argv[2], &loaded))
         return 1;
-    const MemoryResourcePackage& package = *loaded.package;
-    std::printf("%-26s  %-8s  %10s  %10s\n", "key", "ext", "offset", "length");
-    for (uint32_t i = 0; i < package.GetEntryCount(); ++i) {
-        const PackageIndexEntry& e = *package.GetEntry(i);
-        std::printf("%08" PRIx32 ":%08" PRIx32 ":%08" PRIx32 "  %08" PRIx32 "  %10" PRIu32 "  %10" PRIu32 "%s\n",
-                    e.keyA, e.keyB, e.keyC, e.extensionHash, e.offset, e.length,
-                    package.MemberFits(e) ? "" : "  (outside the package)");
-    }
+    std::fputs(zqrtool::ListPackage(*loaded.package).c_str(), stdout);
     return 0;
-}
-
-bool ParseKey(const std::string& text, NameKey* key)
-{
-    unsigned a = 0, b = 0, c = 0;
-    char tail = 0;
-    if (text.size() != 26 || std::sscanf(text.c_str(), "%8x:%8x:%8x%c", &a, &b, &c, &tail) != 3)
-        return false;
-    *key = NameKey(a, b, c);
-    return true;
 }
 
 int Extract(int argc, char** argv)
@@ -157,21 +139,13 @@ int Extract(int argc, char** argv)
     LoadedPackage loaded;
     if (!OpenPackage(argv[2], &loaded))
         return 1;
-    MemoryResourcePackage& package = *loaded.package;
-    NameKey key;
-    if (!ParseKey(argv[3], &key))
-        key = NameKey(platform::Utf8ToGbk(argv[3]));
-    for (uint32_t i = 0; i < package.GetEntryCount(); ++i) {
-        if (package.GetEntry(i)->Key() != key)
-            continue;
-        const auto member = package.ReadNew(i);
-        if (!member)
-            return Fail("the member lies outside the package");
-        if (!WriteFile(argv[4], *member) && !member->empty())
-            return Fail(std::string("cannot write ") + argv[4]);
-        return 0;
-    }
-    return Fail(std::string("no member ") + argv[3]);
+    std::vector<uint8_t> member;
+    std::string error;
+    if (!zqrtool::ExtractMember(*loaded.package, argv[3], &member, &error))
+        return Fail(error);
+    if (!WriteFile(argv[4], member))
+        return Fail(std::string("cannot write ") + argv[4]);
+    return 0;
 }
 
 int ToPps(int argc, char** argv)
