@@ -127,6 +127,35 @@ TEST(ProxySocket, RefusalsFailWithTheirCodes)
     EXPECT_FALSE(socket.ConnectWait("127.0.0.1", 3000, 9, "127.0.0.1", 9, "", "", 30));  // no such type
 }
 
+// The worst answers arrive faster than the handshake takes them: an HTTP head that
+// never ends, and a SOCKS5 greeting followed by a flood, written in one go. Each fails
+// with the handshake's error once its limit is reached, however much is still queued.
+TEST(ProxySocket, FloodedAnswersFailAtTheHandshakesLimit)
+{
+    struct Case {
+        int type;
+        std::string answer;
+        int error;
+    } cases[] = {
+        {kProxyHttp, "HTTP/1.1 200 OK" + std::string(3 * ProxyHandshake::kMaxHttpReply, 'x'), kProxyErrorHandshake},
+        {kProxyHttp, "HTTP/1.1 200 OK\r\n" + std::string(3 * ProxyHandshake::kMaxHttpReply, '\n'),
+         kProxyErrorHandshake},
+        {kProxySocks5, std::string("\x05\x00\x05\x00\x00\x09", 6) + std::string(20000, '\xff'),
+         kProxyErrorHandshake},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer proxy([&](int fd) {
+            LoopbackServer::ReadExactly(fd, 3);
+            LoopbackServer::WriteAll(fd, c.answer);
+        });
+        CConnectSocket socket;
+        EXPECT_FALSE(socket.ConnectWait("127.0.0.1", 3000, c.type, "127.0.0.1", static_cast<uint16_t>(proxy.Port()),
+                                        "", "", 30));
+        EXPECT_EQ(socket.LastError(), c.error) << c.type;
+        EXPECT_FALSE(socket.IsOpen());
+    }
+}
+
 TEST(ProxySocket, SilentProxyRunsIntoTheTimeout)
 {
     LoopbackServer silent([](int fd) { LoopbackServer::ReadUntil(fd, "never", 64); });
