@@ -211,6 +211,36 @@ TEST_F(ResourceModuleTest, FoldersRegisterTheirFilesOnly)
     EXPECT_TRUE(folder.IsZero());
 }
 
+// Names no Windows program would write: bytes that are no UTF-8, a backslash inside a
+// name, names that differ only in case, an empty file. Each is registered and reads
+// back its own bytes.
+TEST_F(ResourceModuleTest, FolderFilesWithOddNamesReadTheirOwnBytes)
+{
+    ASSERT_TRUE(platform::CreateDirectories(home / "odd"));
+    struct Case {
+        const char* diskName;
+        const char* key;
+        const char* bytes;
+    } cases[] = {
+        {"\xff\xfe.bin", nullptr, "not utf-8"},
+        {"a\\b.png", "b.imge", "backslash"},
+        {"Up.png", "Up.imge", "upper"},
+        {"up.png", "up.imge", "lower"},
+        {"empty.bin", "empty.bin", ""},
+    };
+    for (const Case& c : cases)
+        Write(home / "odd/" + c.diskName, c.bytes);
+    EXPECT_EQ(module.AddFolder("odd"), 5);
+    for (const Case& c : cases) {
+        if (c.key == nullptr)
+            continue;
+        ResourceRecord* record = module.LoadResource(NameKey(c.key));
+        ASSERT_NE(record, nullptr) << c.key;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->data.get()), record->length), c.bytes) << c.key;
+    }
+    EXPECT_EQ(module.GetResourceCount(), 5u);
+}
+
 TEST_F(ResourceModuleTest, FreeingForgetsAndClosesOwnFiles)
 {
     Write(home / "a.png", "a");
