@@ -3,7 +3,7 @@
 #include "engine/core/EngineFiles.h"
 #include "engine/core/GameCore.h"
 #include "engine/resources/ResourceModule.h"
-#include "platform/IniFile.h"
+#include "engine/sound/MusicSettings.h"
 
 #include <vector>
 
@@ -18,11 +18,8 @@ bool IsMidiExtension(uint32_t extensionHash)
 
 std::unique_ptr<platform::MidiDevice> SettingsMidiDevice()
 {
-    std::string soundFont = platform::IniGetString(MUSIC_SETTINGS_FILE, MUSIC_SETTINGS_SECTION,
-                                                   MUSIC_SOUNDFONT_KEY, MUSIC_DEFAULT_SOUNDFONT);
-    std::string driver =
-        platform::IniGetString(MUSIC_SETTINGS_FILE, MUSIC_SETTINGS_SECTION, MUSIC_MIDI_DRIVER_KEY, "");
-    return platform::CreateMidiDevice(soundFont, driver);
+    const MusicSettings settings = ReadMusicSettings();
+    return platform::CreateMidiDevice(settings.soundFont, settings.midiDriver);
 }
 
 } // namespace

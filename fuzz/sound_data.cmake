@@ -1,0 +1,1 @@
+zabrik_add_fuzzer(sound_data DEPS zabrik_engine_sound zabrik_platform_media zabrik_platform_headless SOURCES ${CMAKE_CURRENT_LIST_DIR}/sound_data.cpp)
