@@ -124,4 +124,28 @@ TEST_F(FreeTypeGlyphRasterizerTest, UndecodableBytesAndTinySurfacesAreSafe)
     SUCCEED();
 }
 
+// The widest choices markup can make: the largest size with the heaviest slanted
+// underlined style, cells of no or negative width and surfaces smaller than the glyph.
+// Whatever is drawn stays grey and inside the surface.
+TEST_F(FreeTypeGlyphRasterizerTest, ExtremeStylesStayGreyInsideTheSurface)
+{
+    struct Case {
+        int size;
+        int cellWidth;
+        int width;
+        int height;
+    } cases[] = {{300, 300, 40, 40}, {300, 0, 96, 96}, {300, -8, 96, 96}, {1, 1, 1, 1}, {300, 600, 7, 301}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(rasterizer_->SelectFont(Font("宋体", c.size, 900, true, true)));
+        std::vector<uint32_t> pixels(static_cast<size_t>(c.width) * c.height, 0);
+        for (const char* character : {"国", "W", "_"})
+            rasterizer_->DrawCharacter(character, c.cellWidth, GlyphSurface{pixels.data(), c.width, c.height});
+        for (const uint32_t p : pixels) {
+            ASSERT_EQ(p & 0xFF, (p >> 8) & 0xFF) << c.size << " " << c.cellWidth;
+            ASSERT_EQ(p & 0xFF, (p >> 16) & 0xFF) << c.size << " " << c.cellWidth;
+            ASSERT_EQ(p >> 24, 0u);
+        }
+    }
+}
+
 } // namespace

@@ -138,6 +138,36 @@ TEST_F(SdlMixerAudioBackendTest, RefusesBytesThatAreNoSound)
     EXPECT_EQ(backend->StreamCreateFromMemory(cut.data(), cut.size()), 0u);
 }
 
+// Wave headers that lie about the bytes behind them, in buffers of exactly their size:
+// each is refused or gives a stream that plays and goes, and nothing is read past the end.
+TEST_F(SdlMixerAudioBackendTest, LyingWaveHeadersStayInsideTheirBytes)
+{
+    const auto patched = [](size_t at, uint32_t value, size_t width) {
+        std::vector<uint8_t> bytes = Wave(20);
+        for (size_t i = 0; i < width; ++i)
+            bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+        return bytes;
+    };
+    const std::vector<uint8_t> cases[] = {
+        patched(40, 0x7FFFFFFF, 4),  // data chunk far longer than the file
+        patched(4, 0xFFFFFFFF, 4),   // RIFF size
+        patched(16, 0xFFFFFFF0, 4),  // fmt chunk longer than the file
+        patched(22, 0, 2),           // no channels
+        patched(22, 0xFFFF, 2),      // 65535 channels
+        patched(24, 0, 4),           // sample rate 0
+        patched(32, 0, 2),           // block align 0
+        patched(34, 0xFFFF, 2),      // bits per sample
+        patched(20, 2, 2),           // ADPCM without its extra format bytes
+    };
+    for (const std::vector<uint8_t>& bytes : cases) {
+        const AudioChannel stream = backend->StreamCreateFromMemory(bytes.data(), bytes.size());
+        if (stream != 0) {
+            EXPECT_TRUE(backend->ChannelPlay(stream, true));
+            EXPECT_TRUE(backend->StreamFree(stream));
+        }
+    }
+}
+
 TEST_F(SdlMixerAudioBackendTest, MasterVolume)
 {
     EXPECT_TRUE(backend->SetVolume(0.5f));

@@ -1,0 +1,1 @@
+zabrik_add_fuzzer(glyph_rasterizer DEPS zabrik_engine_text zabrik_platform_media SOURCES ${CMAKE_CURRENT_LIST_DIR}/glyph_rasterizer.cpp)
