@@ -179,6 +179,32 @@ TEST_F(TextButtonTest, CaptionIsFittedToTheBox)
     EXPECT_EQ(c->GetTextColour() & 0xffffff, 0x0000ffu);
 }
 
+// Captions as a peer may send them: far too long, ending in half a character, only
+// markup bytes, a line break, nothing. Each is kept as given and drawn inside the
+// border, which stays whole.
+TEST_F(TextButtonTest, WorstCaptionsStayInsideTheBorder)
+{
+    std::string wide;
+    for (int i = 0; i < 2000; ++i)
+        wide += "\xb9\xfa";
+    const std::string cases[] = {wide, "name\xb0", "<<<<>>>>", "two\nlines", "", std::string(300, ' ')};
+    for (const std::string& caption : cases) {
+        TextButton* b = NewButton(nullptr, caption.c_str(), 12);
+        EXPECT_EQ(b->GetText(), caption);
+        CanvasObject* c = b->GetLabel();
+        for (int x = 0; x < 40; ++x) {
+            ASSERT_EQ(c->GetPixel(x, 0) & 0xffffff, 0u) << x;
+            ASSERT_EQ(c->GetPixel(x, 19) & 0xffffff, 0u) << x;
+        }
+        for (int y = 0; y < 20; ++y) {
+            ASSERT_EQ(c->GetPixel(0, y) & 0xffffff, 0u) << y;
+            ASSERT_EQ(c->GetPixel(39, y) & 0xffffff, 0u) << y;
+        }
+        b->SetText(caption.c_str());
+        EXPECT_EQ(b->GetText(), caption);
+    }
+}
+
 TEST_F(TextButtonTest, HandCursorGoesToTheCursorObjectWhenThereIsOne)
 {
     TextButton* b = NewButton(nullptr);

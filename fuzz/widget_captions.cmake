@@ -1,0 +1,1 @@
+zabrik_add_fuzzer(widget_captions DEPS zabrik_engine_widgets zabrik_platform_headless SOURCES ${CMAKE_CURRENT_LIST_DIR}/widget_captions.cpp)
