@@ -137,7 +137,7 @@ public:
     virtual bool SendGameData(int32_t, const void*, size_t) { return false; }
     virtual void OnAutoPlayOn(int) {}
     virtual void OnAutoPlayOff(int) {}
-    virtual void ResetTable() {}
+    void ResetTable() override {}
     virtual void ShowStartButton() {}
     virtual void StartDealAnimation() {}
     virtual void DealRound() {}

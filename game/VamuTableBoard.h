@@ -223,7 +223,7 @@ public:
     void OnPlayerLeft(const PlayerRecord& player) override;
     void OnTablePlayers() override;
     void OnTableData() override;
-    void OnTableArranged();
+    void OnTableArranged() override;
     void StartGame() override;
     void OnPlayerStarted(const uint8_t* data, size_t length) override;
     void OnDealStart(const uint8_t* data, size_t length) override;

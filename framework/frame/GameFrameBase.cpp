@@ -4,6 +4,7 @@
 
 #include "framework/app/CGameAppBase.h"
 #include "framework/frame/GameMessageBox.h"
+#include "framework/frame/GameViewBase.h"
 #include "framework/util/KvlWindow.h"
 
 #include <cstring>
@@ -130,7 +131,8 @@ void GameFrameBase::SendToChildren(uint32_t code, uintptr_t param)
 
 void GameFrameBase::OnEnterGameOk(const uint8_t*, size_t)
 {
-    OnLoadIdleKickTime();
+    if (auto* view = dynamic_cast<GameViewBase*>(mainGame_))
+        view->LoadIdleKickTime();
     SendToChildren(EV_SEAT_ENTER_OK, 0);
 }
 

@@ -235,8 +235,6 @@ public:
     // Slides the box up into the bottom-right corner above the other boxes; flashes the
     // main window when it is not in front.
     virtual void PopUpBox(EngineObject* box);
-    // The table view loads its idle-kick time (before the enter events).
-    virtual void OnLoadIdleKickTime() {}
 
     // The user whose detail card is shown; -1 when none.
     int GetDetailCardUserId() const { return detailCardUserId_; }

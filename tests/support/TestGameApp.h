@@ -4,7 +4,9 @@
 
 #include "framework/app/CGameAppBase.h"
 
+#include <span>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -15,6 +17,9 @@ public:
     // The client a test connected (none by default).
     CGameClient* GetClient() override { return client; }
     CGameClient* client = nullptr;
+    // The enter reply's record (empty by default).
+    std::span<uint8_t> GetStartRecord() override { return startRecord; }
+    std::vector<uint8_t> startRecord;
 
     using CGameAppBase::disconnectedWhilePlaying_;
     using CGameAppBase::gameId_;
