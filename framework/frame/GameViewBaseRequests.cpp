@@ -97,7 +97,12 @@ void GameViewBase::RequestSubsidyConfig(int32_t value)
     app->OnSubsidyConfigResult(ok, text);
 }
 
-void GameViewBase::RequestSubsidy(int32_t value, int32_t kind)
+// The two subsidy requests differ only in the client's operation.
+namespace {
+
+using SubsidyRequest = bool (CGameClient::*)(std::string&, int32_t, int32_t, int32_t&);
+
+void TakeSubsidyWith(SubsidyRequest request, int32_t value, int32_t kind)
 {
     CGameAppBase* app = GetApp();
     CGameClient* client = app ? app->GetClient() : nullptr;
@@ -108,25 +113,21 @@ void GameViewBase::RequestSubsidy(int32_t value, int32_t kind)
     bool ok = false;
     {
         WaitText wait(*app, "正在领取低保，请稍等......");
-        ok = client->TakeSubsidy(text, value, kind, amount);
+        ok = (client->*request)(text, value, kind, amount);
     }
     app->OnSubsidyResult(ok, text, value, kind, amount);
 }
 
+}  // namespace
+
+void GameViewBase::RequestSubsidy(int32_t value, int32_t kind)
+{
+    TakeSubsidyWith(&CGameClient::TakeSubsidy, value, kind);
+}
+
 void GameViewBase::RequestSubsidyEx(int32_t value, int32_t kind)
 {
-    CGameAppBase* app = GetApp();
-    CGameClient* client = app ? app->GetClient() : nullptr;
-    if (client == nullptr)
-        return;
-    std::string text;
-    int32_t amount = 0;
-    bool ok = false;
-    {
-        WaitText wait(*app, "正在领取低保，请稍等......");
-        ok = client->TakeSubsidy2(text, value, kind, amount);
-    }
-    app->OnSubsidyResult(ok, text, value, kind, amount);
+    TakeSubsidyWith(&CGameClient::TakeSubsidy2, value, kind);
 }
 
 void GameViewBase::RequestSilverReward(int32_t value)
