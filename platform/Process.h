@@ -25,6 +25,9 @@ struct SpawnRequest {
     std::vector<std::string> arguments;  // GBK, without the program; passed on as UTF-8
     // Variables set on top of the inherited environment (on-disk values).
     std::vector<std::pair<std::string, std::string>> environment;
+    // On-disk file that the program's output and errors are appended to (made, readable
+    // by the user only, when missing); empty: the caller's own.
+    std::string outputFile;
 };
 
 class ProcessSpawner {

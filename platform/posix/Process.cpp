@@ -4,6 +4,7 @@
 
 #include <spawn.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,10 +55,17 @@ public:
             envp.push_back(text.data());
         envp.push_back(nullptr);
 
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!request.outputFile.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, request.outputFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_APPEND, 0600);
+            posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        }
         pid_t pid = 0;
-        if (posix_spawn(&pid, request.program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-            return -1;
-        return pid;
+        const int failed = posix_spawn(&pid, request.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return failed != 0 ? -1 : pid;
     }
 };
 

@@ -1,4 +1,6 @@
+#include "platform/Files.h"
 #include "platform/Process.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,28 @@ TEST(Process, SpawnsWithArgumentsAndEnvironmentWithoutAShell)
     EXPECT_EQ(status, 1);  // not set
 
     request.program = "/nonexistent/program";
+    EXPECT_EQ(platform::SystemSpawner().Spawn(request), -1);
+}
+
+TEST(Process, OutputAndErrorsAreAppendedToTheGivenFile)
+{
+    testing_support::TempFolder folder;
+    const std::string log = folder / "child.log";
+    ASSERT_TRUE(platform::WriteWholeFile(log, "kept\n"));
+    platform::SpawnRequest request;
+    request.program = "/bin/sh";
+    request.arguments = {"-c", "echo out; echo err >&2"};
+    request.outputFile = log;
+    int status = -1;
+    int64_t pid = platform::SystemSpawner().Spawn(request);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(platform::WaitForChild(pid, 10s, status));
+    EXPECT_EQ(status, 0);
+    std::string text;
+    ASSERT_TRUE(platform::ReadWholeFile(log, text));
+    EXPECT_EQ(text, "kept\nout\nerr\n");
+
+    request.outputFile = folder / "no/such/folder/child.log";
     EXPECT_EQ(platform::SystemSpawner().Spawn(request), -1);
 }
 

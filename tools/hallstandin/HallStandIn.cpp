@@ -378,6 +378,7 @@ bool HallStandIn::StartClient(std::string& error)
     platform::SpawnRequest request;
     request.program = options_.clientProgram;
     request.arguments.push_back(options_.fields.Join(options_.fieldCount));
+    request.outputFile = options_.clientLog;
     if (!options_.stage.clientHome.empty())
         request.environment.emplace_back("ZABRIK_HOME", options_.stage.clientHome);
     if (!options_.stage.systemFolder.empty())

@@ -63,6 +63,7 @@ struct StandInOptions {
     std::vector<Cue> cues;
     bool relaunchOnRoomSwitch = false;
     std::string clientProgram;
+    std::string clientLog;  // on-disk file for the client's output; empty: the stand-in's own
     HallStage stage;
 };
 

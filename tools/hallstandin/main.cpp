@@ -3,12 +3,14 @@
 //               [--game-id N] [--room N] [--title TEXT] [--hall-window N] [--fields N] [--match]
 //               [--start normal|none|mismatch|short] [--sign answer|none|other-user|late]
 //               [--cue looker|left|detail|nothing|close@MS]... [--relaunch-on-switch]
-//               [--hall-folder DIR] [--system-folder DIR] [--client-home DIR] [--scenario FILE]
+//               [--hall-folder DIR] [--system-folder DIR] [--client-home DIR] [--client-log FILE]
+//               [--scenario FILE]
 // A scenario file (directives in tools/hallstandin/HallScenario.h) is read first; the other
 // options then change what it set. Without players a table of four is made up.
 // Sets the stage (hall folder, system folder with wnhb.ini, KvlChannel.ini in the client's
-// folder), listens on the hall link, starts the client, answers it and prints what arrives;
-// ends with the client's exit status. Started without arguments (as the client starts the
+// folder), listens on the hall link, starts the client (its output appended to the client
+// log when given), answers it and prints what arrives, a line at a time; ends with the
+// client's exit status. Started without arguments (as the client starts the
 // hall) it writes the marker file "hall-started" beside itself and exits 0.
 
 #include "platform/Files.h"
@@ -31,7 +33,8 @@ int Usage()
                  "       [--lookon] [--game-id N] [--room N] [--title TEXT] [--hall-window N] [--fields N]\n"
                  "       [--match] [--start normal|none|mismatch|short] [--sign answer|none|other-user|late]\n"
                  "       [--cue looker|left|detail|nothing|close@MS]... [--relaunch-on-switch]\n"
-                 "       [--hall-folder DIR] [--system-folder DIR] [--client-home DIR] [--scenario FILE]\n");
+                 "       [--hall-folder DIR] [--system-folder DIR] [--client-home DIR] [--client-log FILE]\n"
+                 "       [--scenario FILE]\n");
     return 2;
 }
 
@@ -66,6 +69,8 @@ int main(int argc, char** argv)
         std::string folder = slash == std::string::npos ? std::string("./") : self.substr(0, slash + 1);
         return platform::WriteWholeFile(folder + "hall-started", "started without arguments\n") ? 0 : 1;
     }
+    // Each line reaches a log file as it is printed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     hallstandin::StandInOptions options;
     hallstandin::StageOptions stage;
     options.fields.userId = 1001;
@@ -144,6 +149,8 @@ int main(int argc, char** argv)
             stage.systemFolder = value;
         } else if (arg == "--client-home") {
             stage.clientHome = value;
+        } else if (arg == "--client-log") {
+            options.clientLog = value;
         } else if (arg == "--scenario") {
             // read above
         } else {

@@ -333,11 +333,20 @@ TEST_F(HallStandInTest, TheProgramStagesStartsAndWaitsForTheClient)
     request.program = ZABRIK_HALL_PROGRAM;
     request.arguments = {"--client", ZABRIK_ARGS_RECORDER, "--client-home", client.Path(), "--hall-folder",
                          hallFolder.Path(), "--system-folder", systemFolder.Path(), "--server",
-                         "127.0.0.1:21999", "--user", "7001", "--fields", "9"};
+                         "127.0.0.1:21999", "--user", "7001", "--fields", "9", "--client-log",
+                         client / "client.log"};
+    request.outputFile = hallFolder / "hall.log";
     int64_t pid = platform::SystemSpawner().Spawn(request);
     int status = -1;
     ASSERT_TRUE(platform::WaitForChild(pid, 20s, status));
     EXPECT_EQ(status, 0);
+    // Each program's output in its own log.
+    const std::string clientLog = ReadFile(client / "client.log");
+    const std::string hallLog = ReadFile(hallFolder / "hall.log");
+    EXPECT_EQ(clientLog, "recorder: arguments written\n");
+    EXPECT_NE(hallLog.find("hall: started the client, process "), std::string::npos) << hallLog;
+    EXPECT_NE(hallLog.find("hall: the client ended with status 0\n"), std::string::npos) << hallLog;
+    EXPECT_EQ(hallLog.find("recorder:"), std::string::npos) << hallLog;
     std::string recorded = ReadFile(client / "args.txt");
     EXPECT_NE(recorded.find("arg=30|127.0.0.1|1|"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("|7001|0|0|0\n"), std::string::npos) << recorded;  // nine fields

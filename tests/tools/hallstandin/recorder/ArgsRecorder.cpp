@@ -1,5 +1,5 @@
 // Stands in for the client: writes its arguments and the stand-in's variables, one a
-// line, into args.txt in $ZABRIK_HOME, and exits 0.
+// line, into args.txt in $ZABRIK_HOME, says so on its output, and exits 0.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,5 +21,6 @@ int main(int argc, char** argv)
         std::fprintf(out, "%s=%s\n", name, value ? value : "(unset)");
     }
     std::fclose(out);
+    std::printf("recorder: arguments written\n");
     return 0;
 }
