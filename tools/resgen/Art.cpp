@@ -128,14 +128,18 @@ void DrawCardFace(Canvas& sheet, const Entry& e, Captions& captions, bool alt)
         const uint32_t ink = alt ? (red ? 0xFFB71C1C : 0xFF0D47A1) : (red ? 0xFFD32F2F : 0xFF212121);
         frame.RoundBox(0, 0, w, h, std::max(3, w / 12), alt ? 0xFFFFF8E1 : 0xFFFFFFFF,
                        alt ? 0xFFFFECB3 : 0xFFF2F2F2, 0xFF9E9E9E);
+        const int index = alt ? std::max(10, h / 4) : std::max(8, h / 6);
         if (joker) {
-            // A vertical word down the middle.
+            // A vertical word down the middle, and small down the index column, which is
+            // what shows of a card in a fanned hand.
             const char* word[] = {"J", "O", "K", "E", "R"};
             const int step = (h - 8) / 5;
-            for (int i = 0; i < 5; ++i)
+            const int small = std::min(index, (h - 4) / 5);
+            for (int i = 0; i < 5; ++i) {
                 captions.Draw(frame, 0, 4 + i * step, w, step, word[i], ink & 0xFFFFFF, std::max(8, step - 2), true);
+                captions.Draw(frame, 1, 2 + i * small, index + 4, small, word[i], ink & 0xFFFFFF, small, true);
+            }
         } else {
-            const int index = alt ? std::max(10, h / 4) : std::max(8, h / 6);
             const std::string rank = RankText(value);
             const int box = index + 4;
             captions.Draw(frame, 1, 1, box, index, rank, ink & 0xFFFFFF, index, true);

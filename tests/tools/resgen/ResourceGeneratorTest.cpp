@@ -200,6 +200,27 @@ TEST_F(ResourceGeneratorTest, TheEmoteIndexHolds77EntriesWhosePicturesExist)
     }
 }
 
+TEST_F(ResourceGeneratorTest, EveryFaceShowsInkInItsIndexColumn)
+{
+    // In a fanned hand only a strip at each card's left shows: the jokers too must be known there.
+    for (const char* name : {"牌正面50x68", "牌正面71x96", "牌正面82x110", "牌正面98x132", "牌正面-71x96"}) {
+        ImageRecord image{};
+        ASSERT_TRUE(Open(name, &image)) << name;
+        const int w = image.width, h = image.height;
+        ASSERT_GE(image.byteSize, size_t(w) * h * 4 * 54);
+        for (int frame = 0; frame < 54; ++frame) {
+            int ink = 0;
+            for (int y = 2; y < h / 2; ++y)
+                for (int x = 2; x < std::min(w, 16); ++x) {
+                    const uint8_t* px = image.pixels + (size_t(frame) * h * w + size_t(y) * w + x) * 4;
+                    ink += std::min({px[0], px[1], px[2]}) < 128 ? 1 : 0;
+                }
+            EXPECT_GE(ink, 12) << platform::GbkToUtf8(name) << " frame " << frame;
+        }
+        FreeImageRecord(&image);
+    }
+}
+
 TEST_F(ResourceGeneratorTest, CardFacesAndAButtonKeepTheirLookedAtPixels)
 {
     // Looked at once (ZABRIK_UPDATE_FIXTURES=1 writes the PNGs to look at); a changed
@@ -210,7 +231,7 @@ TEST_F(ResourceGeneratorTest, CardFacesAndAButtonKeepTheirLookedAtPixels)
         uint32_t crc;
     } cases[] = {
         {"牌正面71x96", 0, 0x7AA2962Fu},
-        {"牌正面71x96", 53, 0xEADE8753u},
+        {"牌正面71x96", 53, 0xD68C701Bu},
         {"btnThrow", 0, 0xD390291Au},
     };
     const bool update = std::getenv("ZABRIK_UPDATE_FIXTURES") != nullptr;
