@@ -89,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const NameKey key = ResourceModule::KeyOfPath(gbk);
         if (uses[key] == 1)
             CheckRead(module, key, bytes);
+        // A disk name that is no text in either encoding names another file once
+        // converted (its bytes become '?'); only names that convert back are looked up.
+        if (platform::GbkToUtf8(gbk) != name)
+            continue;
 
         // The same file alone, by its path and under a name from the input.
         ResourceModule loose;
