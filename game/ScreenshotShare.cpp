@@ -2,8 +2,8 @@
 
 #include "engine/core/EngineFiles.h"
 #include "engine/objects/ServiceObject.h"
-#include "engine/paint/GdiPaintModule.h"
 #include "framework/app/CGameAppBase.h"
+#include "framework/frame/ScreenCapture.h"
 #include "framework/util/KvlLog.h"
 #include "game/CImageUploader.h"
 #include "game/WebHost.h"
@@ -188,13 +188,7 @@ void ScreenshotShare::OpenSharePage(const ShareLinks& info, const std::string& a
 
 ScreenPixels ScreenshotShare::BackBuffer(ServiceObject& object)
 {
-    ScreenPixels screen;
-    if (auto* paint = dynamic_cast<GdiPaintModule*>(object.GetPaintModule())) {
-        screen.pixels = reinterpret_cast<const uint8_t*>(paint->GetFrameBuffer());
-        screen.width = paint->GetWidth();
-        screen.height = paint->GetHeight();
-    }
-    return screen;
+    return BackBufferPixels(object);
 }
 
 bool ScreenshotShare::Share(const ScreenPixels& screen, const EngineRect* gameArea)

@@ -86,6 +86,8 @@ public:
     CanvasObject* GetCanvas() const { return canvas_; }
     const std::set<int32_t>& GetPermitted() const { return permitted_; }
     void ClearPermitted() { permitted_.clear(); }
+    // A looker-on who left no longer sees the own cards.
+    void DropPermission(int32_t userId) { permitted_.erase(userId); }
 
 private:
     CGameAppBase* App() const;

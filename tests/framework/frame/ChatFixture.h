@@ -44,12 +44,14 @@ struct TextRun {
     }
 };
 
-class ChatTest : public testing_support::HeadlessEngineTest {
+// App: the application type (a test may record its hooks).
+template <class App>
+class BasicChatTest : public testing_support::HeadlessEngineTest {
 protected:
     static constexpr int kViewWidth = 640;
     static constexpr int kViewHeight = 480;
 
-    ChatTest()
+    BasicChatTest()
     {
         paint->SetSize(kViewWidth, kViewHeight);
         objects->SetViewSize(kViewWidth, kViewHeight);
@@ -70,7 +72,7 @@ protected:
         RegisterImage(ChatBox::kEmoteButton, 24, 24, {0x30A030, 0x40B040, 0x50C050, 0x606060});
         Image(ChatBox::kEmoteButton);
     }
-    ~ChatTest() override
+    ~BasicChatTest() override
     {
         app.JoinWebPageWorkers();
         GetTextFieldServices() = TextFieldServices{};
@@ -127,9 +129,11 @@ protected:
     platform::RecordingClipboard clipboard;
     platform::RecordingShell shell;
     platform::RecordingTextInput textInput;
-    testing_support::TestGameApp app;
+    App app;
     testing_support::TestHallStart hall{app, shell};
     platform::FakeHallLink* link = hall.link;
 };
+
+using ChatTest = BasicChatTest<testing_support::TestGameApp>;
 
 }  // namespace chat_test

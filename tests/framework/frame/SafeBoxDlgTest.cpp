@@ -6,6 +6,7 @@
 #include "framework/frame/SaveDepositDlg.h"
 #include "framework/frame/TakeDepositDlg.h"
 #include "tests/framework/frame/SafeBoxFixture.h"
+#include "tests/support/HallPageRecord.h"
 
 #include <cstring>
 
@@ -112,12 +113,10 @@ TEST_F(SafeBoxTest, AdvertOpensThePayPageOnlyWhenOneIsSet)
     platform::IniWriteString(app.GetGameIniPath(), "ADVERT", "Pay", "http://pay.example.com/box");
     box->OnMessage(click);
     ASSERT_EQ(link->Copies().size(), 1u);
-    const std::string plain = DecipherHallRecord(link->Copies()[0].bytes);
-    HallWebPageRecord record{};
-    ASSERT_EQ(plain.size(), sizeof record);
-    std::memcpy(&record, plain.data(), sizeof record);
-    EXPECT_EQ(record.pageKind, 1);
-    EXPECT_EQ(std::string(record.url), "http://pay.example.com/box");
+    const std::optional<HallWebPageRecord> record = testing_support::ReadHallWebPage(link->Copies()[0].bytes);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->pageKind, 1);
+    EXPECT_EQ(std::string(record->url), "http://pay.example.com/box");
 }
 
 }  // namespace
