@@ -1,6 +1,8 @@
 #include "game/VamuFrameRoot.h"
 
 #include "engine/core/EngineFiles.h"
+#include "framework/app/CGameAppBase.h"
+#include "game/VamuSystemBars.h"
 #include "game/VamuTableBoard.h"
 
 namespace {
@@ -40,5 +42,7 @@ void VamuFrameRoot::CreateChildren()
     const int width = GetSideBarWidth();
     SetSideBarFullWidth(width);
     SetSideBarWidth(width);
+    if (CGameAppBase* app = GetApp())
+        SetSubSystem(new VamuSystemBars(*app));
     SetMainGame(new VamuTableBoard());
 }

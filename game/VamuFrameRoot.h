@@ -24,6 +24,6 @@ public:
     // The pattern over the whole screen; with a table board its logo and corners; then
     // the frame pieces. A missing or empty pattern tiles nothing.
     void CreateTableDecoration() override;
-    // The system bars and the table board, the side bars at their full width.
+    // The system bars, then the table board, the side bars at their full width.
     void CreateChildren() override;
 };

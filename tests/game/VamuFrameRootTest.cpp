@@ -2,6 +2,7 @@
 
 #include "engine/objects/CanvasObject.h"
 #include "engine/paint/SpriteBlitter.h"
+#include "game/VamuSystemBars.h"
 #include "platform/headless/ScriptedWindowHost.h"
 #include "tests/support/BoardHarness.h"
 
@@ -155,6 +156,8 @@ TEST_F(VamuFrameRootTest, ChildrenAreTheTableBoardAndTheSideBarsAtTheFrameWidth)
     EXPECT_STREQ(root->GetName(), GameFrameBase::kName);
     EXPECT_NE(dynamic_cast<VamuTableBoard*>(root->GetMainGame()), nullptr);
     EXPECT_EQ(root->FindObjectByName("MainGame"), root->GetMainGame());
+    EXPECT_NE(dynamic_cast<VamuSystemBars*>(root->GetSubSystem()), nullptr);
+    EXPECT_EQ(root->FindObjectByName("SubSystem"), root->GetSubSystem());
     EXPECT_EQ(root->GetSideBarFullWidthValue(), root->GetSideBarWidth());
     EXPECT_EQ(root->GetSideBarWidthValue(), root->GetSideBarWidth());
     EXPECT_EQ(root->GetSideBarWidth(), 282);
