@@ -173,6 +173,9 @@ int InputBar::AddToolButton(ImageButton* button)
     if (place == tools_.end())
         return 0;
     *place = button;
+    // The bar owns it from now on; a redraw of the body redraws the button over it.
+    if (body_ != nullptr)
+        body_->AddChild(button, LINK_OWNED | LINK_INVALIDATE);
     Layout();
     return 1;
 }

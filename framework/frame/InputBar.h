@@ -68,7 +68,8 @@ public:
     // Places the tool row, the body, the input box, the edit and the buttons, then
     // re-centres the safe box's dialogs and the key pad that are shown.
     virtual void Layout();
-    // The first empty of the 20 places; 0 (the button stays the caller's) when all are taken.
+    // The first empty of the 20 places, owned by the bar's body; 0 (the button stays the
+    // caller's) when all are taken.
     virtual int AddToolButton(ImageButton* button);
     // Appends to the edit and activates it.
     void SetInputText(const std::string& gbkText) override;

@@ -135,9 +135,8 @@ void SystemBarContainer::CreateInputBar()
         if (tool.event == EV_BARS_SAFEBOX_BUTTON && !app_.CanMoveSilverInGame())
             continue;
         ImageButton* button = MakeChatToolButton(*this, tool);
-        if (button != nullptr)
-            AddChild(button, LINK_OWNED);
-        bar->AddToolButton(button);
+        if (button != nullptr && bar->AddToolButton(button) == 0)
+            RemoveObject(button, 0);
         if (tool.event == EV_BARS_SAFEBOX_BUTTON)
             CreateSafeBoxMenu();
     }

@@ -287,11 +287,15 @@ void PlatformScreens(Builder& b)
     b.Panel("SystemDivide", 2, 20, {}, 1, 0x90A4AE);
     b.Panel("SystemChatBox1", 260, 40, {}, 1, 0xECEFF1);
     b.Panel("SystemChatBox2", 260, 20, {}, 1, 0xECEFF1);
-    b.Panel("SystemInputBar", 260, 30, {}, 1, 0x455A64);
+    // The tool row above the input box.
+    b.Panel("SystemInputBar", 260, 60, {}, 1, 0x455A64);
     b.Panel("InputBoxBkg", 170, 22, {}, 1, 0xFFFFFF);
     b.Button("btnSendChat", 44, 22, "发送");
     b.Button("btnQuickChat", 22, 22, "快", 0x546E7A);
     b.Button("btnFace", 22, 22, "表", 0x546E7A);
+    b.Button("qv清屏按钮", 22, 22, "清", 0x546E7A);
+    b.Button("qv截屏按钮", 22, 22, "截", 0x546E7A);
+    b.Button("qv投诉按钮", 22, 22, "诉", 0x546E7A);
     b.Button("系统栏表情按钮", 22, 22, "表", 0x546E7A);
     b.Button("系统栏划银按钮", 22, 22, "银", 0x546E7A);
     b.Button("快速设银", 60, 22, "设银", 0x546E7A);

@@ -1,6 +1,7 @@
 #include "framework/frame/SystemBarContainer.h"
 
 #include "engine/objects/CanvasObject.h"
+#include "engine/objects/EngineEvents.h"
 #include "engine/widgets/EditBox.h"
 #include "engine/widgets/ImageButton.h"
 #include "framework/frame/AdvertBar.h"
@@ -140,6 +141,8 @@ TEST_F(SystemBarTest, ToolButtonsSendTheirEventsAndTheSafeBoxOneNeedsMovableSilv
             EXPECT_EQ(button->GetSound(IMAGE_BUTTON_SOUND_ENTER), "SndTouchButton");
             EXPECT_EQ(button->GetSound(IMAGE_BUTTON_SOUND_PRESS), "SndHitButton");
             EXPECT_EQ(button->IsShown(), 1);
+            // Redrawn whenever the bar's body is, so the body never covers it.
+            EXPECT_NE(bar->GetBody()->GetChildFlags(button->GetId()) & LINK_INVALIDATE, 0u);
         }
         EXPECT_EQ(bar->GetToolButton(count), nullptr);
         EXPECT_EQ(container->FindObjectByName(ChatBox::kEmoteButton), bar->GetToolButton(0));
