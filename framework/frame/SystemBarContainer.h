@@ -156,6 +156,8 @@ public:
 
     // The local time of the screenshot's name (tests give a fixed one).
     void SetLocalTimeSource(platform::LocalTime (*localNow)()) { localNow_ = localNow; }
+    // SystemBarBackdrop: the canvas behind the advert bar and the user list (none in match
+    // rooms).
     CanvasObject* GetSystemBarBackdrop() const { return backdrop_; }
     // The time of the last chat text that passed the throttle; none before the first.
     std::optional<uint32_t> GetLastChatTime() const { return lastChatTime_; }
