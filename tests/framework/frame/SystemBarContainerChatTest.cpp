@@ -147,6 +147,18 @@ TEST_F(ChatSendTest, RoutedTextsGoIntoTheEditOrOutAsChat)
     EXPECT_EQ(bar->GetInputLineCount(), 0);
 }
 
+TEST_F(ChatSendTest, AnAvatarPressAsksTheServerForThePlayersDetail)
+{
+    Send(container, EV_BARS_PLAYER_DETAIL, 8002);
+    ASSERT_TRUE(server.WaitForRequest(201230, 5000));
+    const std::vector<gameserver::RequestEntry> requests = server.Transcript();
+    const gameserver::RequestEntry& last = requests.back();
+    ASSERT_GE(last.body.size(), 12u);
+    int32_t user = 0;
+    std::memcpy(&user, last.body.data() + 8, 4);
+    EXPECT_EQ(user, 8002);
+}
+
 TEST_F(SystemBarTest, PeerTextCannotPlantLinks)
 {
     app.seatPlayers_[1].userId = 8002;
