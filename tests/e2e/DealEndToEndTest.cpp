@@ -181,14 +181,16 @@ private:
 class DealEndToEndTest : public ::testing::Test {
 protected:
     // The table of the seed with the client at seat 0, up to the board's start button.
-    static std::unique_ptr<TableRun> SitDown(uint64_t seed, gameserver::TableFaultOptions faults = {})
+    // The scenario (UTF-8) may set the table's hooks.
+    static std::unique_ptr<TableRun> SitDown(uint64_t seed, const char* scenario = "")
     {
         auto run = std::make_unique<TableRun>();
         gameserver::GameServerOptions options;
+        std::string error;
+        EXPECT_TRUE(gameserver::ParseScenario(scenario, "test", "", options.scenario, error)) << error;
         gameserver::TableOptions table;
         table.seed = seed;
         options.table = table;
-        options.tableFaults = faults;
         run->StartServer(std::move(options));
         run->StartHall(gameserver::kPersonUserId);
         run->StartClient();
@@ -486,11 +488,10 @@ TEST_F(DealEndToEndTest, FourSeatsPlayAWholeDeal)
 // acts.
 TEST_F(DealEndToEndTest, ConnectionFaults)
 {
-    using Action = gameserver::TableFaultOptions::Action;
     const std::string lostWhilePlaying = "断线了！请尽快重入房间续玩。";
     {
         SCOPED_TRACE("a dropped connection in the middle of the deal");
-        std::unique_ptr<TableRun> run = SitDown(11, {Action::Stop, 4, 0});
+        std::unique_ptr<TableRun> run = SitDown(11, "after-plays 4 stop");
         run->Press(run->Board()->startButton);
         StartAutoPlay(*run);
         ASSERT_TRUE(run->RunUntil([&] { return Handled(*run, kNotifyPlay) == 4; }, kDealSteps));
@@ -504,7 +505,7 @@ TEST_F(DealEndToEndTest, ConnectionFaults)
     }
     {
         SCOPED_TRACE("a unit with a wrong CRC");
-        std::unique_ptr<TableRun> run = SitDown(11, {Action::WrongCrc, 3, 0});
+        std::unique_ptr<TableRun> run = SitDown(11, "after-plays 3 crc");
         run->Press(run->Board()->startButton);
         StartAutoPlay(*run);
         ASSERT_TRUE(run->RunUntil([&] { return !run->app.Client().IsConnected(); }, kDealSteps));
@@ -532,7 +533,7 @@ TEST_F(DealEndToEndTest, ConnectionFaults)
     {
         SCOPED_TRACE("a short play");
         constexpr int32_t kKept = 32;  // up to the next seat's seconds: no cards
-        std::unique_ptr<TableRun> run = SitDown(11, {Action::ShortPlay, 1, kKept});
+        std::unique_ptr<TableRun> run = SitDown(11, "after-plays 1 short 32");
         // What the client made of the short play, seen as it was handled.
         int32_t shortSeat = -1;
         size_t handBefore = 0;

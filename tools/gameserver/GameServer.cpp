@@ -63,7 +63,7 @@ bool GameServer::Start(GameServerOptions options, std::string& error)
         std::lock_guard<std::mutex> lock(mutex_);
         trace_.clear();  // each table's trace starts with it
     }
-    tableFaults_ = TableFaults(options_.tableFaults);
+    tableFaults_ = TableFaults(options_.scenario.tableFaults);
     if (options_.table) {
         table_ = std::make_unique<CardTable>(*options_.table, static_cast<TableHost&>(*this));
         for (int32_t id : CardTable::RequestIds())

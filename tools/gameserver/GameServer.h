@@ -39,9 +39,6 @@ struct GameServerOptions {
     // A table of four seats with three computer seats answers the enter, ready, play
     // and pass requests (handlers set with SetHandler come first).
     std::optional<TableOptions> table;
-    // Hooks on the table's units: silence, a wrong CRC, a short play or a drop after
-    // so many plays.
-    TableFaultOptions tableFaults;
 };
 
 class GameServer : public SessionHost, private TableHost {

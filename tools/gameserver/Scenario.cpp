@@ -163,6 +163,32 @@ bool ParseSetting(LineCursor& c, const char* name, int32_t& value, std::string& 
     return true;
 }
 
+bool ParseTableFault(LineCursor& c, TableFaultOptions& out, std::string& error)
+{
+    using Action = TableFaultOptions::Action;
+    if (!c.TakeInt(out.afterPlays) || out.afterPlays < 1) {
+        error = "after-plays needs a count of 1 or more";
+        return false;
+    }
+    if (c.TakeWord("stop"))
+        out.action = Action::Stop;
+    else if (c.TakeWord("drop"))
+        out.action = Action::Drop;
+    else if (c.TakeWord("crc"))
+        out.action = Action::WrongCrc;
+    else if (c.TakeWord("short")) {
+        out.action = Action::ShortPlay;
+        if (!c.TakeInt(out.shortBytes) || out.shortBytes < 0) {
+            error = "short needs a byte count of 0 or more";
+            return false;
+        }
+    } else {
+        error = "after-plays N needs stop, drop, crc or short";
+        return false;
+    }
+    return true;
+}
+
 bool ParseLine(LineCursor& c, const std::string& base, int line, Scenario& out, std::string& error)
 {
     if (c.AtEnd())
@@ -199,6 +225,8 @@ bool ParseLine(LineCursor& c, const std::string& base, int line, Scenario& out, 
         out.closeBeforeGreeting = true;
     } else if (word == "on")
         ok = ParseRule(c, base, out, error);
+    else if (word == "after-plays")
+        ok = ParseTableFault(c, out.tableFaults, error);
     else if (word == "at" || word == "after") {
         Step step;
         step.line = line;

@@ -74,6 +74,14 @@ struct Step {
     int line = 0;
 };
 
+// A hook on the table's units, acting once so many plays (221170) went out.
+struct TableFaultOptions {
+    enum class Action { None, Stop, WrongCrc, ShortPlay, Drop };
+    Action action = Action::None;
+    int32_t afterPlays = 0;  // the plays that go out unharmed first (1 or more)
+    int32_t shortBytes = 0;  // ShortPlay: the data bytes the play keeps
+};
+
 struct Scenario {
     int32_t versionMajor = 2;
     int32_t versionMinor = 0;
@@ -85,6 +93,7 @@ struct Scenario {
     bool closeBeforeGreeting = false;
     std::map<int32_t, RequestRule> rules;
     std::vector<Step> steps;
+    TableFaultOptions tableFaults;
 };
 
 // Directives (numbers decimal or 0x, texts in double quotes, UTF-8 in the file and
@@ -94,6 +103,9 @@ struct Scenario {
 //   on ID reply CODE [DATA]    on ID silent          on ID delay MS [reply CODE [DATA]]
 //   on ID notify NID [all] [DATA]
 //   at MS ACTION               after ID [wait MS] ACTION
+//   after-plays N stop|drop|crc|short BYTES   (the table's units once N plays went out:
+//       silence, the connection closed, a wrong CRC on the next notification, the next
+//       play cut to BYTES)
 // ACTION: notify NID [all] [DATA] | close | fault next-unit|next-reply KIND [N]
 // KIND: crc no-crc length N body-length kind N serial-zero skip-chunk repeat-chunk
 //       serial-above split trickle coalesce late MS no-reply close-inside short N

@@ -13,13 +13,6 @@ namespace gameserver {
 
 constexpr int32_t kNotifyPlayId = 221170;
 
-struct TableFaultOptions {
-    enum class Action { None, Stop, WrongCrc, ShortPlay, Drop };
-    Action action = Action::None;
-    int32_t afterPlays = 0;  // the plays that go out unharmed first (1 or more)
-    int32_t shortBytes = 0;  // ShortPlay: the data bytes the play keeps
-};
-
 class TableFaults {
 public:
     // What becomes of one unit of the table.

@@ -94,6 +94,32 @@ TEST(ScenarioTest, DataPiecesMakeTheirBytes)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.data() + 136 + 20)), "x");
 }
 
+TEST(ScenarioTest, TableHooksCountPlays)
+{
+    using Action = gameserver::TableFaultOptions::Action;
+    struct Case {
+        const char* line;
+        Action action;
+        int32_t afterPlays;
+        int32_t shortBytes;
+    };
+    const Case cases[] = {
+        {"after-plays 4 stop", Action::Stop, 4, 0},
+        {"after-plays 1 drop", Action::Drop, 1, 0},
+        {"after-plays 3 crc", Action::WrongCrc, 3, 0},
+        {"after-plays 2 short 32", Action::ShortPlay, 2, 32},
+        {"after-plays 2 short 0", Action::ShortPlay, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const gameserver::TableFaultOptions hook = Parse(c.line).tableFaults;
+        EXPECT_EQ(hook.action, c.action);
+        EXPECT_EQ(hook.afterPlays, c.afterPlays);
+        EXPECT_EQ(hook.shortBytes, c.shortBytes);
+    }
+    EXPECT_EQ(Parse("").tableFaults.action, Action::None);
+}
+
 TEST(ScenarioTest, AFileGoesInWhole)
 {
     testing_support::TempFolder folder;
@@ -138,6 +164,10 @@ TEST(ScenarioTest, ABadLineNamesFileAndLine)
         {"at 10 fault next-unit late -1", "fault late needs a delay of 0 ms or more"},
         {"at 10 fault next-unit short -1", "fault short needs a byte count of 0 or more"},
         {"after 201001 wait x close", "a delay needs 0 ms or more"},
+        {"after-plays 0 stop", "after-plays needs a count of 1 or more"},
+        {"after-plays 2 melt", "after-plays N needs stop, drop, crc or short"},
+        {"after-plays 2 short -1", "short needs a byte count of 0 or more"},
+        {"after-plays 2 drop now", "unexpected text after after-plays"},
         {"\"quoted\" 1", "a line must start with a directive"},
     };
     for (const BadLine& c : cases) {
