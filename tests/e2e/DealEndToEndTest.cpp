@@ -4,6 +4,7 @@
 #include "game/VamuPlayerBoard.h"
 #include "game/VamuResultBox.h"
 #include "engine/objects/CanvasObject.h"
+#include "engine/widgets/BitmapFontText.h"
 #include "engine/objects/EngineEvents.h"
 #include "engine/widgets/NumberText.h"
 #include "rules/CardModel.h"
@@ -421,6 +422,28 @@ protected:
             EXPECT_EQ(static_cast<int32_t>(hook->param),
                       gameserver::DescribeTableSeats()[static_cast<size_t>(rowSeats[row])].characterId)
                 << "row " << row;
+        }
+        // Each row's change, drawn again with the box's digit font on the box's picture,
+        // gives the row's pixels.
+        ImageFrameInfo picture{};
+        board.GetImage(&picture, VamuResultBox::kImage, 0);
+        auto* pen = dynamic_cast<BitmapFontText*>(board.FindObjectByName("DigitPen"));
+        CanvasObject* scratch = board.CreateCanvas(picture.width, picture.height, 0xFF00FF);
+        ASSERT_NE(pen, nullptr);
+        ASSERT_NE(scratch, nullptr);
+        scratch->Hide();
+        for (int row = 0; row < 4; ++row) {
+            const int32_t change = stored.base.scoreChange[rowSeats[row]];
+            const std::string text = (change >= 1 ? "+" : "") + std::to_string(change);
+            const int y = 87 + 40 * row;
+            scratch->Clear();
+            scratch->DrawImage(picture, 0, 0, -1, -1, 0, 1.0);
+            pen->DrawText(scratch, 476, y, text.c_str(), BITMAP_DRAW_HALF_CELLS);
+            int differing = 0;
+            for (int py = y - 10; py < y + 10; ++py)
+                for (int px = 436; px < 516; ++px)
+                    differing += box->GetCanvas()->GetPixel(px, py) != scratch->GetPixel(px, py) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << "row " << row << " does not show " << text;
         }
         // The chat's deal lines: the heading, then each seat's name and change.
         const std::vector<std::string>& chat = run.app.chat.chat;
