@@ -8,6 +8,7 @@
 #include "engine/objects/AreaObject.h"
 #include "engine/resources/ImageRecord.h"
 #include "framework/app/PlayerRecord.h"
+#include "framework/frame/DetailCardContent.h"
 #include "platform/WindowHost.h"
 
 #include <array>
@@ -111,11 +112,13 @@ public:
     // ---- window controls ----
     // The close rules' game part applied by the frame: asks while a deal runs, else leaves.
     virtual void ConfirmQuit();
-    virtual void OpenShopLink(int) {}
+    // The shop's page of the character (nothing below 0).
+    virtual void OpenShopLink(int characterId);
     virtual void SignUp() {}
     virtual void GiveUp() {}
-    virtual void ShowPlayerDetail(int32_t) {}
-    virtual void HidePlayerDetail(int32_t) {}
+    virtual void ShowPlayerDetail(int32_t userId);
+    // Fades the card out when it shows the user.
+    virtual void HidePlayerDetail(int32_t userId);
     virtual void ToggleFit();
     virtual void Minimize();
     virtual void DragMove();
@@ -130,13 +133,13 @@ public:
     virtual void OpenExchangeLink() {}
     virtual void ShowMatchEndAnimation(uintptr_t) {}
     virtual void ShowMatchResult(uintptr_t) {}
-    // The detail card (its body comes with the card): the character shown, the card's
-    // object id, the cursor back on the card or moved, and its close.
-    virtual int GetDetailCardCharacterId() { return -1; }
-    virtual uint32_t GetDetailCardObjectId() { return 0; }
-    virtual void OnDetailCardEntered() {}
-    virtual void OnDetailCardCursor(int32_t, int32_t) {}
-    virtual void CloseDetailCard() {}
+    // The detail card: the character shown, the card's object id, the cursor back on the
+    // card or moved (both nothing while the card is locked), and its close.
+    virtual int GetDetailCardCharacterId() { return detailCardCharacterId_; }
+    virtual uint32_t GetDetailCardObjectId() { return detailCard_; }
+    virtual void OnDetailCardEntered();
+    virtual void OnDetailCardCursor(int32_t x, int32_t y);
+    virtual void CloseDetailCard();
     // The forced-exit dialog answered: the frame forgets it.
     virtual void OnForcedExitClosed();
     EventQueueObject* GetEventQueue() const { return eventQueue_; }
@@ -180,14 +183,25 @@ public:
     // A replay's table was rebuilt from its blocks: event 80000003 to the table board.
     virtual void OnReplayTableRebuilt();
     // Shows the detail card again for its user, when it shows one.
-    virtual void RefreshPlayerDetail() {}
+    virtual void RefreshPlayerDetail();
+    // Asks the server for the shown user's detail (request 201230).
+    virtual void RequestPlayerDetail();
+    // Offline the user's record at the cursor; online the hall is asked for it.
+    virtual void ShowUserDetail(int32_t userId, bool hideFirst);
+    // Draws the match card for the record (the card stays where it is).
+    virtual void ShowMatchDetailCard(const MatchDetailRecord& record);
+    // Places the card at the right of the game area beside the user list; lock 1 keeps
+    // it open while the cursor moves.
+    virtual void PlacePlayerDetailByList(int32_t userId, int lock);
+    // The looped auto-play picture in the game area's centre, or hidden.
+    virtual void ShowAutoPlay(bool on);
     // A notice board with the text in the colour (0x00BBGGRR) and size.
     virtual void ShowNoticeBoard(const std::string&, uint32_t, int) {}
     // Match screens of the notifications: the notification's data as received.
     virtual void OnEliminationRound(const uint8_t*, size_t) {}
     virtual void OnMatchBegins(const uint8_t*, size_t) {}
     virtual void OnRestTables(const uint8_t*, size_t) {}
-    virtual void OnNotify211241(const uint8_t*, size_t) {}
+    virtual void OnNotify211241(const uint8_t* data, size_t length);
     virtual void OnMatchFinished(const uint8_t*, size_t) {}
     virtual void OnNotify211191(const uint8_t*, size_t) {}
     virtual void OnSignUpOk() {}
@@ -215,9 +229,9 @@ public:
     // A looker-on joined; the application's entry of the record.
     virtual void OnLookerOnAdded(PlayerRecord& record);
     // Draws the detail card for the record (the card stays where it is).
-    virtual void ShowGameDetailCard(const PlayerRecord&) {}
+    virtual void ShowGameDetailCard(const PlayerRecord& player);
     // Places the detail card of the user beside the client point.
-    virtual void PlacePlayerDetailAt(int32_t, int32_t, int32_t) {}
+    virtual void PlacePlayerDetailAt(int32_t x, int32_t y, int32_t userId);
     // The match's quit board; its OK leaves.
     virtual void ShowSureQuitBoard();
     // The forced-exit request dialog.
@@ -238,6 +252,13 @@ public:
 
     // The user whose detail card is shown; -1 when none.
     int GetDetailCardUserId() const { return detailCardUserId_; }
+    int GetDetailCardLock() const { return detailCardLock_; }
+    // What the card shows, and the card, its buy button and the auto-play picture (null
+    // before their first use).
+    const DetailCardContent& GetDetailCardContent() const { return detailCardContent_; }
+    CanvasObject* GetDetailCard();
+    ImageButton* GetDetailCardBuyButton();
+    EngineObject* GetAutoPlayPicture() { return Alive(autoPlay_); }
     // The match's quit board and the open forced-exit dialog; null when none.
     CanvasObject* GetSureQuitBoard();
     GameNotifyBox* GetForcedExitDialog();
@@ -269,6 +290,16 @@ protected:
     EngineObject* Alive(uint32_t id);
     uint32_t sureQuitBoard_ = 0;
     uint32_t forcedExitDialog_ = 0;
+    // The detail card, made on first use, and what it shows.
+    CanvasObject* DetailCard(bool match);
+    void DrawDetailCardContent(const DetailCardContent& content, int32_t userId, int32_t characterId);
+    void ShowDetailCardAt(double x, double y);
+    uint32_t detailCard_ = 0;
+    uint32_t buyButton_ = 0;
+    int detailCardCharacterId_ = -1;
+    int detailCardLock_ = 0;
+    DetailCardContent detailCardContent_;
+    uint32_t autoPlay_ = 0;
     int detailCardUserId_ = -1;
     EventQueueObject* eventQueue_ = nullptr;
     int fitted_ = 1;

@@ -390,6 +390,10 @@ int GameFrameBase::Layout()
         mainGame_->SetArea(
             EngineRect{kFrameMargin, kFrameTopHeight, (expanded ? x0 : w - kFrameMargin) - splitterWidth,
                        h - kFrameMargin});
+    if (EngineObject* autoPlay = Alive(autoPlay_)) {
+        const EngineRect area = mainGame_ ? mainGame_->GetArea() : GetArea();
+        autoPlay->SetPosition((area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0);
+    }
     CreateTableDecoration();
     OnLayoutAdvertBar(true);
     return 0;

@@ -149,7 +149,7 @@ void CommonEntries(Builder& b)
     b.Animation("animation_AutoPlay", 32, 32, 4, "托");
     b.Animation("animation_Offline", 32, 32, 4, "断");
     b.Animation("animation_Ready", 64, 32, 4, "准备");
-    b.Panel("bit_Duan", 32, 32, "段", 10);
+    b.Panel("bit_Duan", 32, 32, "段", 20);
     b.Panel("名次", 64, 64, "名次", 4);
 
     // Settings.
@@ -351,9 +351,9 @@ void PlatformScreens(Builder& b)
     b.Button("btn_giveup", 80, 30, "退赛", 0x616161);
     b.Button("btn_Award", 80, 30, "奖励");
     // Detail card and boxes.
-    b.Panel("bit_playerdetail", 240, 160, "玩家", 1, 0x37474F);
+    b.Panel("bit_playerdetail", 320, 320, "玩家", 1, 0x37474F);
     b.Panel("bit_SureQuit", 200, 40, "确定退出？", 1, 0x4E342E);
-    b.Panel("bit_systemboard", 260, 160, {}, 1, 0x37474F);
+    b.Panel("bit_systemboard", 260, 190, {}, 1, 0x37474F);
     b.Panel("bit_LookOn", 16, 16, "观", 1, 0x1565C0);
     b.Button("btn_buycharacter", 80, 26, "购买");
     b.Button("btn_redcrossEx", 20, 20, "X", 0x8E2424);

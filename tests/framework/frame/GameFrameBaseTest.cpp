@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -713,6 +714,228 @@ TEST_F(GameFrameBaseTest, AnExitRequestPopsABoxThatAnswersTheServer)
         EXPECT_EQ(userId, 77) << row.what;
         EXPECT_EQ(answer, row.expected) << row.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class DetailCardTest : public GameFrameBaseTest {
+protected:
+    static constexpr int kCardWidth = 200;
+    static constexpr int kCardHeight = 300;
+    static constexpr int kMargin = 20;  // the height of "PlayerBoardSmall"
+
+    void OpenWithCard(int height = 740)
+    {
+        skin.Add("bit_playerdetail", kCardWidth, kCardHeight, 1, {0x101820});
+        skin.Add("PlayerBoardSmall", 50, kMargin, 1, {0x202020});
+        skin.Add("btn_redcrossEx", 16, 16, 4, {0xA00000});
+        skin.Add("btn_buycharacter", 60, 20, 4, {0x00A000});
+        skin.Add("animation_autoplaying", 80, 40, 3, {0x111111, 0x222222, 0x333333});
+        skin.Add("bit_Duan", 30, 30, 20, {0x444444});
+        Open(1024, height);
+        frame->SetMainGame(new AreaObject());
+        frame->Layout();
+        area = frame->GetMainGame()->GetArea();
+        app->userId_ = 5;
+    }
+    static PlayerRecord Player(int32_t userId)
+    {
+        PlayerRecord player{};
+        player.userId = userId;
+        std::strcpy(player.name, "Nord");
+        return player;
+    }
+    std::vector<int32_t> DetailRequests() const
+    {
+        std::vector<int32_t> users;
+        for (const auto& post : hall->Posts())
+            if (post.message == MSG_HALL_PLAYER_DETAIL)
+                users.push_back(post.lParam);
+        return users;
+    }
+
+    EngineRect area{};
+};
+
+TEST_F(DetailCardTest, TheCardStaysBesideThePointInsideTheArea)
+{
+    OpenWithCard();
+    const double w2 = kCardWidth / 2.0;
+    const double h2 = kCardHeight / 2.0;
+    struct Row {
+        const char* what;
+        int32_t x, y;
+        double cx, cy;
+    } rows[] = {
+        {"left of the centre, high", area.left + 150, area.top + 40, area.left + 150 + w2, area.top + 40 + h2 + 0},
+        {"right of the centre, near the bottom", area.right - 10, area.bottom - 5, area.right - 10 - w2,
+         area.bottom - h2 - kMargin},
+        {"at the left edge", area.left + 1, area.top + 300, area.left + w2 + kMargin, area.top + 300 + h2},
+        {"at the top", area.right - 10, area.top + 1, area.right - 10 - w2, area.top + h2 + kMargin},
+    };
+    for (const Row& row : rows) {
+        frame->ShowGameDetailCard(Player(77));
+        frame->PlacePlayerDetailAt(row.x, row.y, 77);
+        CanvasObject* card = frame->GetDetailCard();
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->IsShown()) << row.what;
+        EXPECT_DOUBLE_EQ(card->GetX(), row.cx) << row.what;
+        EXPECT_DOUBLE_EQ(card->GetY(), row.cy) << row.what;
+        EXPECT_DOUBLE_EQ(card->GetDepth(), 70000);
+        EXPECT_DOUBLE_EQ(card->GetAlpha(), 1.0);
+        ASSERT_NE(frame->GetDetailCardBuyButton(), nullptr);
+        EXPECT_TRUE(frame->GetDetailCardBuyButton()->IsShown()) << row.what;
+        EXPECT_DOUBLE_EQ(frame->GetDetailCardBuyButton()->GetY(), card->GetTop() + 290);
+    }
+    EXPECT_EQ(frame->GetDetailCardUserId(), 77);
+    // The own card hides the buy button; the card's buttons lie above it.
+    frame->ShowGameDetailCard(Player(5));
+    frame->PlacePlayerDetailAt(area.left + 10, area.top + 10, 5);
+    EXPECT_FALSE(frame->GetDetailCardBuyButton()->IsShown());
+    const std::vector<ImageButton*> buttons = ChildButtons(*frame->GetDetailCard());
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_DOUBLE_EQ(buttons[0]->GetX(), frame->GetDetailCard()->GetRight() - 8 - 10);
+    EXPECT_DOUBLE_EQ(buttons[0]->EngineObject::GetDepth(), 70000.1);
+    // A right click or the close button closes it.
+    EngineMessage close(frame->GetId(), EV_FRAME_CARD_CLOSE, 0, 0);
+    frame->OnMessage(close);
+    EXPECT_FALSE(frame->GetDetailCard()->IsShown());
+    EXPECT_EQ(frame->GetDetailCardUserId(), -1);
+}
+
+TEST_F(DetailCardTest, OnAnAreaTooSmallForTheCardTheTopBoundWins)
+{
+    OpenWithCard(300);
+    frame->ShowGameDetailCard(Player(77));
+    frame->PlacePlayerDetailAt(area.left + 10, area.bottom - 1, 77);
+    EXPECT_DOUBLE_EQ(frame->GetDetailCard()->GetY(), area.top + kCardHeight / 2.0 + kMargin);
+}
+
+TEST_F(DetailCardTest, ByTheListTheCardSitsUnderTheUserListAndLocks)
+{
+    OpenWithCard();
+    frame->ShowGameDetailCard(Player(77));
+    frame->PlacePlayerDetailByList(77, 1);
+    EXPECT_DOUBLE_EQ(frame->GetDetailCard()->GetX(), area.right - kCardWidth / 2.0);
+    EXPECT_DOUBLE_EQ(frame->GetDetailCard()->GetY(), area.top + (area.bottom - area.top) / 3.0);
+    EXPECT_EQ(frame->GetDetailCardLock(), 1);
+    struct Row {
+        double listTop;
+        double cy;
+    } rows[] = {{200, 200 + kCardHeight / 2.0}, {area.bottom - 20.0, area.bottom - kCardHeight / 2.0}};
+    testing_support::Actor* list = AddActor("UserListBar");
+    list->SetSize(250, 40);
+    for (const Row& row : rows) {
+        list->SetPosition(900, row.listTop + 20);
+        frame->PlacePlayerDetailByList(77, 0);
+        EXPECT_DOUBLE_EQ(frame->GetDetailCard()->GetY(), row.cy) << row.listTop;
+    }
+    EXPECT_EQ(frame->GetDetailCardLock(), 0);
+    // Locked, the cursor leaving the card keeps it; unlocked, it fades out and hides.
+    frame->PlacePlayerDetailByList(77, 1);
+    frame->OnDetailCardCursor(1, 1);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_TRUE(frame->GetDetailCard()->IsShown());
+    frame->PlacePlayerDetailByList(77, 0);
+    frame->OnDetailCardCursor(1, 1);
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_FALSE(frame->GetDetailCard()->IsShown());
+}
+
+TEST_F(DetailCardTest, InAHiddenDataRoomOnlyLookersOnOpenOtherCards)
+{
+    OpenWithCard();
+    app->roomRecord_.configs |= kRoomConfigBit3;
+    struct Row {
+        int lookOn;
+        int32_t userId;
+        bool asked;
+    } rows[] = {{0, 77, false}, {0, 5, true}, {1, 77, true}, {1, 5, true}};
+    for (const Row& row : rows) {
+        app->lookOn_ = row.lookOn;
+        const size_t before = DetailRequests().size();
+        frame->ShowPlayerDetail(row.userId);
+        const std::vector<int32_t> asked = DetailRequests();
+        EXPECT_EQ(asked.size(), before + (row.asked ? 1 : 0)) << row.lookOn << " " << row.userId;
+        if (row.asked) {
+            EXPECT_EQ(asked.back(), row.userId);
+        }
+    }
+    const auto posts = hall->Posts();
+    ASSERT_FALSE(posts.empty());
+    EXPECT_EQ(posts.back().target, kHallWindow);
+    EXPECT_EQ(static_cast<uint32_t>(posts.back().wParam), app->GetMainWindow());
+}
+
+TEST_F(DetailCardTest, OfflineTheCardOpensAtTheCursorAndRefreshes)
+{
+    OpenWithCard();
+    app->offline_ = 1;
+    app->seatPlayers_[1] = Player(77);
+    host.cursorX = area.left + 150;
+    host.cursorY = area.top + 40;
+    frame->ShowPlayerDetail(78);  // nobody
+    EXPECT_EQ(frame->GetDetailCard(), nullptr);
+    frame->ShowPlayerDetail(77);
+    ASSERT_NE(frame->GetDetailCard(), nullptr);
+    EXPECT_TRUE(frame->GetDetailCard()->IsShown());
+    EXPECT_DOUBLE_EQ(frame->GetDetailCard()->GetX(), area.left + 150 + kCardWidth / 2.0);
+    EXPECT_EQ(frame->GetDetailCardContent().texts[0].text, "Nord");
+    // A changed record is drawn again where the card is.
+    std::strcpy(app->seatPlayers_[1].name, "Sud");
+    host.cursorX = area.right - 5;
+    frame->RefreshPlayerDetail();
+    EXPECT_EQ(frame->GetDetailCardContent().texts[0].text, "Sud");
+    EXPECT_TRUE(DetailRequests().empty());
+}
+
+TEST_F(DetailCardTest, TheMatchCardComesByTheListAndWithoutARecordHides)
+{
+    OpenWithCard();
+    app->match_ = 1;
+    MatchDetailRecord record{};
+    record.userId = 77;
+    record.level = 3;
+    record.matchWins = 2;
+    std::strcpy(record.name, "Nord");
+    frame->OnNotify211241(reinterpret_cast<const uint8_t*>(&record), sizeof record);
+    ASSERT_NE(frame->GetDetailCard(), nullptr);
+    EXPECT_TRUE(frame->GetDetailCard()->IsShown());
+    EXPECT_EQ(frame->GetDetailCardLock(), 1);
+    EXPECT_EQ(frame->GetDetailCardUserId(), 77);
+    EXPECT_EQ(frame->GetDetailCardContent().texts.back().text, "<c=255>2胜<c=65280>0负<c=1892862>0平");
+    // The match version's card listens for the cursor coming back and leaving.
+    EXPECT_NE(frame->GetDetailCard()->FindListener(EV_MOUSE_ENTER), nullptr);
+    EXPECT_NE(frame->GetDetailCard()->FindListener(EV_MOUSE_LEAVE), nullptr);
+    frame->ShowPlayerDetail(78);  // no match record
+    EXPECT_FALSE(frame->GetDetailCard()->IsShown());
+    EXPECT_EQ(frame->GetDetailCardUserId(), -1);
+    EXPECT_EQ(frame->GetDetailCardCharacterId(), -1);
+}
+
+TEST_F(DetailCardTest, TheAutoPlayPictureLoopsInTheCentreUntilSwitchedOff)
+{
+    OpenWithCard();
+    const int events = Objects()->CountLiveEvents();
+    frame->ShowAutoPlay(true);
+    EngineObject* picture = frame->GetAutoPlayPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->IsShown());
+    EXPECT_DOUBLE_EQ(picture->GetDepth(), 52000);
+    EXPECT_DOUBLE_EQ(picture->GetX(), (area.left + area.right) / 2.0);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(Objects()->CountLiveEvents(), events + 1);  // the endless animation
+    frame->ShowAutoPlay(false);
+    EXPECT_FALSE(picture->IsShown());
+    Frame();
+    EXPECT_EQ(Objects()->CountLiveEvents(), events);
+    frame->ShowAutoPlay(true);
+    EXPECT_EQ(frame->GetAutoPlayPicture(), picture);  // made once
 }
 
 }  // namespace
