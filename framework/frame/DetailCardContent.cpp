@@ -49,13 +49,9 @@ DetailCardText Line(std::string text, uint32_t colour, int x, int y)
 
 DetailCardText Name(std::string_view name, int cx, int cy)
 {
-    DetailCardText line;
-    line.text = std::string(name);
+    DetailCardText line = Line(std::string(name), kNameColour, cx, cy);
     line.size = kNameSize;
     line.weight = kNameWeight;
-    line.colour = kNameColour;
-    line.x = cx;
-    line.y = cy;
     line.centred = true;
     return line;
 }
