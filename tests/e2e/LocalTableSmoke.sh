@@ -65,7 +65,7 @@ run_pid=$!
 
 wait_for 20 "the client" client_started
 wait_for 20 "the client's window" window_shown
-wait_for 20 "the client entering the table" server_saw 'id=200110'
+wait_for 20 "the client entering the table" server_saw 'request session=[0-9]* id=200110'
 eval "$(xdotool getwindowgeometry --shell "$window")"  # WIDTH, HEIGHT
 
 # The frame gives the board the window less its top bar, its margins, the side bars and the
@@ -77,17 +77,44 @@ left=$margin
 top=$top_bar
 right=$((WIDTH - side_bar - margin - splitter))
 bottom=$((HEIGHT - margin))
-sleep 1  # the first frame is drawn and the board laid out
+start_x=$((left + (right - left) / 2))
+start_y=$((top + 3 * (bottom - top) / 4))
+auto_x=$((right - 97))
+auto_y=$((bottom - 50))
+
+# The auto-play button's place, to see when the button shows there and when it changes.
+button_area() { import -window root -crop "56x22+$((auto_x - 28))+$((auto_y - 11))" +repage "$home/$1.png"; }
+differs() {
+  local count
+  count=$(compare -metric AE "$home/$1.png" "$home/$2.png" null: 2>&1 | cut -d' ' -f1)
+  [ "${count%.*}" -gt 100 ]
+}
+auto_play_shown() { button_area area-now && differs area-felt area-now; }
+auto_play_changed() { button_area area-now && differs area-button area-now; }
+
+sleep 1  # the first frames are drawn and the board laid out
 shoot table
-click $((left + (right - left) / 2)) $((top + 3 * (bottom - top) / 4))
-wait_for 10 "the ready request after the start button" server_saw 'id=201160'
+button_area area-felt
+# A click before the board takes input is lost: clicked again while no ready request came.
+for _ in 1 2 3 4; do
+  click "$start_x" "$start_y"
+  for _ in $(seq 50); do
+    server_saw 'request session=[0-9]* id=201160' && break 2
+    sleep 0.1
+  done
+done
+wait_for 1 "the ready request after the start button" server_saw 'request session=[0-9]* id=201160'
 wait_for 30 "the end of the deal animation" server_saw '221168'
 shoot dealt
-click $((right - 97)) $((bottom - 50))
+wait_for 30 "the auto-play button" auto_play_shown
+cp "$home/area-now.png" "$home/area-button.png"
+click "$auto_x" "$auto_y"
+xdotool mousemove --window "$window" $((left + 40)) $((top + 120))
+wait_for 10 "auto-play to switch on" auto_play_changed
 wait_for 30 "a trick in play" server_saw '221170'
 shoot trick
 wait_for 90 "the deal's result" server_saw '211080'
-sleep 2  # the result box is shown
+sleep 3  # the result box slides in
 shoot result
 
 # Closing the client ends the stand-in and the server with it.
