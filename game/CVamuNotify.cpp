@@ -4,6 +4,7 @@
 #include "framework/app/CTableStateSink.h"
 #include "framework/app/NoticeText.h"
 #include "framework/app/PlayerRecord.h"
+#include "framework/frame/SystemBarContainer.h"
 #include "framework/util/BoundedBytes.h"
 #include "game/GamePayload.h"
 #include "game/QrCodePanel.h"
@@ -20,6 +21,10 @@ namespace {
 constexpr int32_t kNotifyVoiceCall = 19840340;
 constexpr int32_t kNotifyShareInfo = 19840341;
 constexpr int32_t kNotifyQuickCall = 19840345;
+// The match clock's value handed to the side bars with a match table's snapshot: no
+// record the client receives carries the match's elapsed time, and a value that is not
+// negative leaves the clock as it runs.
+constexpr int32_t kNoMatchClockValue = 0;
 
 }  // namespace
 
@@ -107,6 +112,12 @@ void CVamuNotify::HandleTableSnapshot(const uint8_t* data, size_t length)
     // What arrived, at most the record's size; the rest of the record zero.
     std::span<uint8_t> record = app->GetTableRecord();
     BoundedBytes(data, length).Copy(0, record.data(), record.size());
+    if (auto* bars = dynamic_cast<SystemBarContainer*>(app->GetSubSystem())) {
+        if (app->IsMatch())
+            bars->OnMatchTableSnapshot(kNoMatchClockValue);
+        else
+            bars->OnTableSnapshot();
+    }
     if (board != nullptr)
         board->OnEnterLookOnOk();
 }

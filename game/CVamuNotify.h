@@ -55,6 +55,8 @@ private:
     // The game's ids on their read records; every other id to the card table's layer.
     void DispatchRecord(int32_t id, const uint8_t* data, size_t length);
     void HandleDealResult(const uint8_t* data, size_t length);
+    // The board reset, the snapshot kept, the side bars told (in a match its clock's
+    // value, else the plain hook), then the board rebuilt from it.
     void HandleTableSnapshot(const uint8_t* data, size_t length);
     // The game's server messages: voice and quick calls {seat, index}, the share record.
     void HandleCall(int32_t id, const uint8_t* data, size_t length);

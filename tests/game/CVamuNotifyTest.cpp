@@ -1,5 +1,6 @@
 #include "game/CVamuNotify.h"
 
+#include "framework/frame/SystemBarContainer.h"
 #include "game/GameDataHeader.h"
 #include "game/GamePayload.h"
 #include "platform/headless/ScriptedWindowHost.h"
@@ -201,6 +202,37 @@ TEST_F(VamuNotifyBoardTest, TableNotificationsDriveTheBoard)
     EXPECT_EQ(app.TableState().GetSnapshot()->lastPlaySeat, -1);
     EXPECT_EQ(app.TableState().GetTurnSeat(), 3);
     EXPECT_EQ(board->FindCardById(31)->state, CARD_PLAYED);
+}
+
+// Side bars that keep which snapshot hook ran and whether the snapshot was kept by then.
+class SnapshotBars : public SystemBarContainer {
+public:
+    using SystemBarContainer::SystemBarContainer;
+    int OnCreate() override { return 0; }
+    void OnTableSnapshot() override { calls.push_back("table " + Kept()); }
+    void OnMatchTableSnapshot(int32_t value) override
+    {
+        calls.push_back("match " + std::to_string(value) + " " + Kept());
+    }
+    static std::string Kept() { return std::to_string(static_cast<int>(GetApp()->GetTableRecord()[0])); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(VamuNotifyBoardTest, ASnapshotTellsTheSideBarsOfTheRoomsKind)
+{
+    subSystem->SetName("ChatNotices");
+    auto* bars = new SnapshotBars(app);
+    objects->AddObject(bars, nullptr);
+    bars->SetName(SystemBarContainer::kName);
+    ASSERT_EQ(app.GetSubSystem(), bars);
+    std::vector<uint8_t> snapshot(6076, 0);
+    snapshot[0] = 7;
+    app.Notify().Dispatch(211160, snapshot.data(), snapshot.size());
+    app.SetMatch(1);
+    snapshot[0] = 8;
+    app.Notify().Dispatch(211160, snapshot.data(), snapshot.size());
+    // Each after the snapshot was kept; a match's clock value leaves its clock running.
+    EXPECT_EQ(bars->calls, (std::vector<std::string>{"table 7", "match 0 8"}));
 }
 
 }  // namespace
