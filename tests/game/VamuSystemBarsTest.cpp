@@ -140,4 +140,11 @@ TEST_F(VamuSystemBarsTest, AnEmoteAfterTypedTextJoinsTheEditAndRedrawsEveryCard)
     EXPECT_EQ(table.Count(201211), 0u);
 }
 
+TEST_F(VamuSystemBarsTest, AVoicePhraseChosenOnTheBoardGoesOutAsChat)
+{
+    EngineMessage chosen(board->GetId(), MSG_BOARD_VOICE_PHRASE, 4, 0);
+    board->OnMessage(chosen);
+    EXPECT_EQ(Chats(1), (std::vector<std::string>{std::string(VoicedPhrases[4])}));
+}
+
 }  // namespace
