@@ -1,28 +1,17 @@
 #include "framework/frame/ExitRequestBox.h"
 
 #include "engine/objects/CanvasObject.h"
-#include "framework/frame/RequestBoxParts.h"
 
 void ExitRequestBox::ShowRequest(const std::string& name, const std::string& reason, const char* icon,
                                  const EngineMessage& ok, const EngineMessage& cancel, int seconds)
 {
-    nameBytes_ = name.size();
     reason_ = reason;
-    const std::string text = "<c=255>" + name + "<c=0> 请求退出!";
-    Create(text.c_str(), ok, cancel, seconds, GAME_BOX_TWO_BUTTONS | GAME_BOX_EXPIRY_CANCELS | GAME_BOX_ICON, icon,
-           kAgreePicture, kRefusePicture);
-}
-
-void ExitRequestBox::CreateIcon(const char* picture)
-{
-    GameMessageBox::CreateIcon(picture);
-    if (GetIcon() != nullptr)
-        AddAvatarBackground(*this, *GetIcon());
+    CreateRequest(name, "请求退出!", icon, ok, cancel, seconds);
 }
 
 int ExitRequestBox::MeasureText(CanvasObject* canvas, const char*, int fontSize)
 {
-    const int width = RequestBoxWidth(fontSize, nameBytes_);
+    const int width = TitleWidth(fontSize);
     const int reasonHeight = canvas ? canvas->MeasureTextHeight(reason_.c_str(), width) : 0;
     SetTextSize(width, reasonHeight + 2 * fontSize);
     return 1;
@@ -32,13 +21,8 @@ void ExitRequestBox::DrawText(CanvasObject* canvas, const char* text)
 {
     if (canvas == nullptr)
         return;
+    DrawTitle(*canvas, text);
     const int font = GetFontSize();
-    DrawRequestTitle(*canvas, text, font, GetTextWidth());
     canvas->SetFont(font, 400, "宋体");
     canvas->DrawText(0, 2 * font, reason_.c_str());
-}
-
-const char* ExitRequestBox::GetSkinName()
-{
-    return kNotifyBoxSkin;
 }

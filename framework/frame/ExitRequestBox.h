@@ -3,23 +3,19 @@
 // below it, his picture on its avatar background, "同意" and "拒绝", and a countdown that
 // shows no number and refuses when it runs out.
 
-#include "framework/frame/GameMessageBox.h"
+#include "framework/frame/RequestBox.h"
 
 #include <string>
 
-class ExitRequestBox : public GameMessageBox {
+class ExitRequestBox : public RequestBox {
 public:
-    using GameMessageBox::GameMessageBox;
+    using RequestBox::RequestBox;
 
     virtual void ShowRequest(const std::string& name, const std::string& reason, const char* icon,
                              const EngineMessage& ok, const EngineMessage& cancel, int seconds);
 
-    void CreateCloseButton() override {}
-    void CreateIcon(const char* picture) override;
     int MeasureText(CanvasObject* canvas, const char* text, int fontSize) override;
     void DrawText(CanvasObject* canvas, const char* text) override;
-    const char* GetSkinName() override;
-    std::string GetCaption() override { return {}; }
 
     const std::string& GetReason() const { return reason_; }
 
@@ -27,6 +23,5 @@ protected:
     bool ShowsCountdownNumber() override { return false; }
 
 private:
-    size_t nameBytes_ = 0;
     std::string reason_;
 };
