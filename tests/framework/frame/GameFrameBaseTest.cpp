@@ -11,6 +11,7 @@
 #include "framework/frame/GameMessageBox.h"
 #include "framework/frame/SplitterBar.h"
 #include "framework/app/CGameClient.h"
+#include "framework/app/HallCipher.h"
 #include "framework/app/HallRecords.h"
 #include "framework/frame/ExitRequestBox.h"
 #include "framework/frame/GameNotifyBox.h"
@@ -936,6 +937,38 @@ TEST_F(DetailCardTest, TheAutoPlayPictureLoopsInTheCentreUntilSwitchedOff)
     EXPECT_EQ(Objects()->CountLiveEvents(), events);
     frame->ShowAutoPlay(true);
     EXPECT_EQ(frame->GetAutoPlayPicture(), picture);  // made once
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DetailCardTest, TheBuyButtonOpensTheShopPageOfTheCardsCharacter)
+{
+    OpenWithCard();
+    ASSERT_TRUE(platform::WriteWholeFile(home / "zabrik.ini", "[Web]\nShopHost=https://shop.example\n"));
+    const auto pages = [&] {
+        std::vector<std::string> urls;
+        for (const auto& copy : hall->Copies()) {
+            if (copy.kind != HALL_KIND_WEB_PAGE)
+                continue;
+            const std::string plain = DecipherHallRecord(copy.bytes);
+            HallWebPageRecord record{};
+            std::memcpy(&record, plain.data(), std::min(plain.size(), sizeof record));
+            EXPECT_EQ(record.pageKind, 1);
+            urls.emplace_back(record.url);
+        }
+        return urls;
+    };
+    frame->OpenShopLink(-1);  // no character
+    EXPECT_TRUE(pages().empty());
+    PlayerRecord player = Player(77);
+    player.status = 7;
+    frame->ShowGameDetailCard(player);
+    EngineMessage buy(frame->GetId(), EV_FRAME_BUY_CHARACTER, 0, 0);
+    frame->OnMessage(buy);
+    const std::vector<std::string> opened = pages();
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://shop.example/?clothesid=7"}));
 }
 
 }  // namespace
