@@ -1,6 +1,7 @@
 #include "game/VamuFrameRoot.h"
 
 #include "engine/core/EngineFiles.h"
+#include "engine/core/EngineLog.h"
 #include "framework/app/CGameAppBase.h"
 #include "game/VamuSystemBars.h"
 #include "game/VamuTableBoard.h"
@@ -45,4 +46,9 @@ void VamuFrameRoot::CreateChildren()
     if (CGameAppBase* app = GetApp())
         SetSubSystem(new VamuSystemBars(*app));
     SetMainGame(new VamuTableBoard());
+}
+
+void VamuFrameRoot::ShowFirstEliminationRound()
+{
+    ShowGlyphText(eliminationText_, FormatText("定局淘汰第%d轮", 1));
 }

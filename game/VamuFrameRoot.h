@@ -26,4 +26,6 @@ public:
     void CreateTableDecoration() override;
     // The system bars, then the table board, the side bars at their full width.
     void CreateChildren() override;
+    // The elimination text of the first round, shown (match rooms only).
+    virtual void ShowFirstEliminationRound();
 };

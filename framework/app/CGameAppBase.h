@@ -432,6 +432,8 @@ public:
     const MatchTableHeader& GetMatchTableHeader() const { return matchTableHeader_; }
     MatchTableHeader& MatchTable() { return matchTableHeader_; }
     const MatchStateBlock& GetMatchState() const { return matchState_; }
+    MatchStateBlock& MatchState() { return matchState_; }
+    const MatchRecord& GetMatchRecord() const { return matchRecord_; }
 
 protected:
     // ---- the life-cycle fields ----

@@ -19,10 +19,13 @@ struct MatchTableHeader {
     int32_t playerCount;       // 12
     int32_t reserved16[31];    // 16
     int32_t replayUpload;      // 140
-    int32_t reserved144[25];   // 144
+    int32_t reserved144[20];   // 144
+    int32_t round;             // 224: the elimination round
+    int32_t reserved228[4];    // 228
 };
 static_assert(sizeof(MatchTableHeader) == 244);
 static_assert(offsetof(MatchTableHeader, replayUpload) == 140);
+static_assert(offsetof(MatchTableHeader, round) == 224);
 
 struct MatchPlayerRecord {
     int32_t userId;            // 0
@@ -35,8 +38,9 @@ struct MatchPlayerRecord {
     int32_t reserved68[5];     // 68
     int32_t seatFlag;          // 88
     int32_t reserved92;        // 92
-    int32_t seatValue;         // 96
-    int32_t reserved100[21];   // 100
+    int32_t seatValue;         // 96: the player's level
+    int32_t levelPoints;       // 100
+    int32_t reserved104[20];   // 104
     int32_t rank;              // 184
     int32_t score;             // 188
     int32_t silver;            // 192
@@ -47,7 +51,7 @@ struct MatchPlayerRecord {
     int32_t value212;          // 212: the player record's +112
     int32_t value216;          // 216: +136
     int32_t reserved220[11];   // 220
-    int32_t value264;          // 264
+    int32_t value264;          // 264: the next level's points
     int32_t reserved268[5];    // 268
 };
 static_assert(sizeof(MatchPlayerRecord) == 288);
@@ -55,6 +59,7 @@ static_assert(offsetof(MatchPlayerRecord, name) == 20);
 static_assert(offsetof(MatchPlayerRecord, secondName) == 52);
 static_assert(offsetof(MatchPlayerRecord, seatFlag) == 88);
 static_assert(offsetof(MatchPlayerRecord, seatValue) == 96);
+static_assert(offsetof(MatchPlayerRecord, levelPoints) == 100);
 static_assert(offsetof(MatchPlayerRecord, rank) == 184);
 static_assert(offsetof(MatchPlayerRecord, silver) == 192);
 static_assert(offsetof(MatchPlayerRecord, bouts) == 208);
@@ -66,11 +71,18 @@ constexpr int32_t kMatchStageStarted = 500;
 constexpr int32_t kMatchStageFinished = 600;
 
 struct MatchStateBlock {
-    int32_t reserved0[2];    // 0
-    int32_t stage;           // 8
-    int32_t reserved12[14];  // 12
+    int32_t reserved0[2];      // 0
+    int32_t stage;             // 8
+    int32_t reserved12[5];     // 12
+    int32_t secondsToStart;    // 32: lowered by the countdown
+    int32_t nextLevelPoints;   // 36
+    int32_t reserved40;        // 40
+    int32_t seatEventParam;    // 44: sent with the seat data's events
+    int32_t reserved48[5];     // 48
 };
 static_assert(sizeof(MatchStateBlock) == 68);
+static_assert(offsetof(MatchStateBlock, secondsToStart) == 32);
+static_assert(offsetof(MatchStateBlock, seatEventParam) == 44);
 
 struct MatchRankingEntry {
     int32_t userId;          // 0
@@ -100,8 +112,12 @@ struct MatchRecord {
     int32_t reserved0[18];     // 0
     char matchName[128];       // 72
     char awardUrlBase[256];    // 200
-    int32_t reserved456[256];  // 456
+    int32_t reserved456[194];  // 456
+    int32_t feeKind;           // 1232: 1 silver, 2 coupons
+    int32_t fee;               // 1236: the sign-up fee
+    int32_t reserved1240[60];  // 1240
 };
 static_assert(sizeof(MatchRecord) == 1480);
 static_assert(offsetof(MatchRecord, matchName) == 72);
 static_assert(offsetof(MatchRecord, awardUrlBase) == 200);
+static_assert(offsetof(MatchRecord, fee) == 1236);

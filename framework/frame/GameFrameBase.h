@@ -16,11 +16,15 @@
 #include <cstdint>
 #include <string>
 
+class BitmapFontText;
 class CanvasObject;
 class EventQueueObject;
 class GameMessageBox;
 class GameNotifyBox;
 class ImageButton;
+class NumberText;
+class PictureObject;
+class RichTextBox;
 class SplitterBar;
 struct InputState;
 
@@ -114,8 +118,6 @@ public:
     virtual void ConfirmQuit();
     // The shop's page of the character (nothing below 0).
     virtual void OpenShopLink(int characterId);
-    virtual void SignUp() {}
-    virtual void GiveUp() {}
     virtual void ShowPlayerDetail(int32_t userId);
     // Fades the card out when it shows the user.
     virtual void HidePlayerDetail(int32_t userId);
@@ -128,11 +130,6 @@ public:
     virtual void OpenShop();
     // True when the main window has exactly the work area's size (also the sizing flag).
     virtual bool CheckFitted();
-    virtual void TickCountdown() {}
-    virtual void OpenAwardLink() {}
-    virtual void OpenExchangeLink() {}
-    virtual void ShowMatchEndAnimation(uintptr_t) {}
-    virtual void ShowMatchResult(uintptr_t) {}
     // The detail card: the character shown, the card's object id, the cursor back on the
     // card or moved (both nothing while the card is locked), and its close.
     virtual int GetDetailCardCharacterId() { return detailCardCharacterId_; }
@@ -157,17 +154,6 @@ public:
     virtual void OnEnterGameOk(const uint8_t* data, size_t length);
     virtual void OnEnterLookOnOk(const uint8_t* data, size_t length);
     virtual void OnEnterGameRunning(const uint8_t* data, size_t length);
-    // The match screens of the enter-match replies.
-    virtual void OnMatchSeatData(const uint8_t*, size_t) {}
-    virtual void OnMatchNoSignUp(const uint8_t*, size_t) {}
-    virtual void OnMatchWashout(const uint8_t*, size_t) {}
-    virtual void OnMatchEnd(const uint8_t*, size_t) {}
-    virtual void OnMatchLate(const uint8_t*, size_t) {}
-    virtual void OnMatchSystemCancel(const uint8_t*, size_t) {}
-    virtual void OnMatchSelfCancel(const uint8_t*, size_t) {}
-    virtual void OnMatchSignUpCheck(const uint8_t*, size_t) {}
-    virtual void OnMatchRejected(const uint8_t*, size_t) {}
-    virtual void OnMatchStarted(const uint8_t*, size_t) {}
 
     // A box with the text, an optional icon picture and a countdown of `seconds`; its
     // answers send okEvent or cancelEvent (a code of 0 sends nothing).
@@ -195,17 +181,8 @@ public:
     virtual void PlacePlayerDetailByList(int32_t userId, int lock);
     // The looped auto-play picture in the game area's centre, or hidden.
     virtual void ShowAutoPlay(bool on);
-    // A notice board with the text in the colour (0x00BBGGRR) and size.
-    virtual void ShowNoticeBoard(const std::string&, uint32_t, int) {}
-    // Match screens of the notifications: the notification's data as received.
-    virtual void OnEliminationRound(const uint8_t*, size_t) {}
-    virtual void OnMatchBegins(const uint8_t*, size_t) {}
-    virtual void OnRestTables(const uint8_t*, size_t) {}
+    // The notification's data as received.
     virtual void OnNotify211241(const uint8_t* data, size_t length);
-    virtual void OnMatchFinished(const uint8_t*, size_t) {}
-    virtual void OnNotify211191(const uint8_t*, size_t) {}
-    virtual void OnSignUpOk() {}
-    virtual void OnWithdrawn() {}
     // Seat events: the application's record of the seat, or the notification's data.
     virtual void OnTablePlayers(const uint8_t* data, size_t length);
     virtual void OnPlayerSeated(PlayerRecord& record);
@@ -262,6 +239,74 @@ public:
     // The match's quit board and the open forced-exit dialog; null when none.
     CanvasObject* GetSureQuitBoard();
     GameNotifyBox* GetForcedExitDialog();
+
+    // ---- match screens (GameFrameBaseMatch*.cpp) ----
+    // The match objects of a match room, made once.
+    virtual void CreateMatchObjects();
+    // Places the match objects in the game area.
+    virtual void PlaceMatchObjects();
+    // The screens of the enter-match replies; each does nothing outside a match room.
+    virtual void OnMatchSeatData(const uint8_t* data, size_t length);
+    virtual void OnMatchNoSignUp(const uint8_t* data, size_t length);
+    virtual void OnMatchWashout(const uint8_t* data, size_t length);
+    virtual void OnMatchEnd(const uint8_t* data, size_t length);
+    virtual void OnMatchLate(const uint8_t* data, size_t length);
+    virtual void OnMatchSystemCancel(const uint8_t* data, size_t length);
+    virtual void OnMatchSelfCancel(const uint8_t* data, size_t length);
+    virtual void OnMatchSignUpCheck(const uint8_t* data, size_t length);
+    virtual void OnMatchRejected(const uint8_t* data, size_t length);
+    virtual void OnMatchStarted(const uint8_t* data, size_t length);
+    // Sign-up and withdrawal: the request, the button locked for five seconds.
+    virtual void SignUp();
+    virtual void GiveUp();
+    virtual void OnSignUpOk();
+    virtual void OnWithdrawn();
+    // The countdown to the start on the match state's seconds, which it lowers.
+    virtual void StartCountdown();
+    virtual void TickCountdown();
+    virtual void StopCountdown();
+    // The match's notifications: the data as the dispatcher hands it.
+    virtual void OnMatchBegins(const uint8_t* data, size_t length);
+    virtual void OnEliminationRound(const uint8_t* data, size_t length);
+    virtual void OnRestTables(const uint8_t* data, size_t length);
+    virtual void OnMatchFinished(const uint8_t* data, size_t length);
+    virtual void OnNotify211191(const uint8_t* data, size_t length);
+    // The screens the event queue hands on: param is the queue's copy of the record.
+    virtual void ShowMatchEndAnimation(uintptr_t param);
+    virtual void ShowMatchResult(uintptr_t param);
+    virtual void HideMatchResult();
+    virtual void HideWaitingScreen();
+    virtual void HideSignUpScreen();
+    virtual void ShowMatchPicture(const char* name);
+    virtual void HideMatchPicture();
+    // Kind 1: the waiting picture shows the table arrangement, looped.
+    virtual void ShowWaitAnimation(int kind);
+    virtual void ShowMatchWelcome();
+    // A notice board with the text in the colour (0x00BBGGRR) and size; nothing without
+    // its picture.
+    virtual void ShowNoticeBoard(const std::string& text, uint32_t colour, int size);
+    // The match result's links, through the hall.
+    virtual void OpenAwardLink();
+    virtual void OpenExchangeLink();
+
+    PictureObject* GetWaitingPicture() const { return waitingPicture_; }
+    PictureObject* GetMatchPicture() const { return matchPicture_; }
+    BitmapFontText* GetCountdownText() const { return countdownText_; }
+    BitmapFontText* GetFeeText() const { return feeText_; }
+    BitmapFontText* GetEliminationText() const { return eliminationText_; }
+    BitmapFontText* GetRestTablesText() const { return restTablesText_; }
+    ImageButton* GetSignUpButton() const { return signUpButton_; }
+    ImageButton* GetGiveUpButton() const { return giveUpButton_; }
+    CanvasObject* GetResultDialog() const { return resultDialog_; }
+    CanvasObject* GetResultBackdrop() const { return resultBackdrop_; }
+    RichTextBox* GetResultText() const { return resultText_; }
+    NumberText* GetResultRank() const { return resultRank_; }
+    ImageButton* GetResultLinkButton() const { return resultLink_; }
+    ImageButton* GetResultCloseButton() const { return resultClose_; }
+    CanvasObject* GetNoticeBoard() const { return noticeBoard_; }
+    const std::array<uint8_t, 172>& GetMatchResultRecord() const { return matchResult_; }
+    uint64_t GetStartGroup() const { return startGroup_; }
+    int GetCloseDelay() const { return closeDelay_; }
 
 protected:
     // The work area of the desktop (the screen without its panels).
@@ -322,6 +367,54 @@ protected:
     std::array<ImageButton*, BUTTON_COUNT> buttons_{};
     SplitterBar* splitter_ = nullptr;
     int sizing_ = 1;
+
+    // ---- match screens ----
+    // The waiting picture shows a state picture, looped; with close the window closes
+    // after the close delay.
+    void ShowStatePicture(const char* name, bool close);
+    // The sign-up button under the waiting picture with the fee text `gap` pixels right
+    // of it.
+    void ShowSignUpUnderPicture(int gap);
+    void ShowFeeText(int gap);
+    // Disables the button and enables it again 5000 ms later.
+    void LockButton(ImageButton* button);
+    ImageButton* MakeMatchButton(const char* image, uint32_t code);
+    BitmapFontText* MakeGlyphText(const char* characters, const char* glyphImage);
+    // Sets the glyph text's line, shows and redraws it.
+    static void ShowGlyphText(BitmapFontText* text, const std::string& line);
+    void MakeResultDialog();
+    void PlaceResultButtons(int32_t awardId);
+    void MakeNoticeBoard(const ImageFrameInfo& board);
+    // The game area's centre x, top and height.
+    struct MatchPlaces {
+        double cx;
+        double top;
+        double height;
+        EngineRect area;
+    };
+    MatchPlaces GetMatchPlaces() const;
+    void PlaceGiveUpButton();
+
+    PictureObject* waitingPicture_ = nullptr;
+    BitmapFontText* countdownText_ = nullptr;
+    ImageButton* signUpButton_ = nullptr;
+    ImageButton* giveUpButton_ = nullptr;
+    BitmapFontText* feeText_ = nullptr;
+    BitmapFontText* eliminationText_ = nullptr;
+    BitmapFontText* restTablesText_ = nullptr;
+    PictureObject* matchPicture_ = nullptr;
+    CanvasObject* resultDialog_ = nullptr;
+    NumberText* resultRank_ = nullptr;
+    RichTextBox* resultText_ = nullptr;
+    ImageButton* resultClose_ = nullptr;
+    ImageButton* resultLink_ = nullptr;
+    CanvasObject* resultBackdrop_ = nullptr;
+    CanvasObject* noticeBoard_ = nullptr;
+    ImageButton* noticeOk_ = nullptr;
+    uint64_t startGroup_ = 0;
+    uint64_t countdownEvent_ = 0;
+    int closeDelay_ = 15;
+    std::array<uint8_t, 172> matchResult_{};
 };
 
 // The root frame object of the application; null without one.

@@ -71,11 +71,13 @@ int GameFrameBase::OnMessage(EngineMessage& message)
         if (eventQueue_)
             eventQueue_->Next();
         ShowMatchEndAnimation(message.param);
+        EventQueueObject::FreeData(message);
         return 1;
     case EV_FRAME_QUEUE_RESULT:
         if (eventQueue_)
             eventQueue_->Next();
         ShowMatchResult(message.param);
+        EventQueueObject::FreeData(message);
         return 1;
     case EV_FRAME_SIGN_UP:
         SignUp();

@@ -63,6 +63,8 @@ int GameFrameBase::OnCreate()
     CreateFrameControls();
     CreateTableDecoration();
     CreateChildren();
+    if (CGameAppBase* app = GetApp(); app && app->IsMatch())
+        CreateMatchObjects();
     return 0;
 }
 
@@ -395,6 +397,7 @@ int GameFrameBase::Layout()
         autoPlay->SetPosition((area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0);
     }
     CreateTableDecoration();
+    PlaceMatchObjects();
     OnLayoutAdvertBar(true);
     return 0;
 }

@@ -21,6 +21,21 @@ std::string_view GbkCut(std::string_view text, size_t maxBytes)
     return text.substr(0, GbkCutLength(text, maxBytes));
 }
 
+std::string_view GbkWholeCharacters(std::string_view text)
+{
+    size_t pos = 0;
+    while (pos < text.size()) {
+        if (!IsGbkLeadByte(static_cast<unsigned char>(text[pos]))) {
+            ++pos;
+            continue;
+        }
+        if (pos + 1 >= text.size())
+            break;
+        pos += 2;
+    }
+    return text.substr(0, pos);
+}
+
 std::string_view FieldText(const char* field, size_t fieldSize)
 {
     if (!field || fieldSize == 0) {

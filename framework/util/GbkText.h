@@ -17,6 +17,9 @@ size_t GbkCutLength(std::string_view text, size_t maxBytes);
 // The front of the text cut as above.
 std::string_view GbkCut(std::string_view text, size_t maxBytes);
 
+// The text without a lead byte that lost its second byte at the end.
+std::string_view GbkWholeCharacters(std::string_view text);
+
 // The text of a field: up to its first zero byte, or the whole field when it has none.
 std::string_view FieldText(const char* field, size_t fieldSize);
 template <size_t N>

@@ -1,6 +1,7 @@
 #include "game/VamuFrameRoot.h"
 
 #include "engine/objects/CanvasObject.h"
+#include "engine/widgets/BitmapFontText.h"
 #include "engine/paint/SpriteBlitter.h"
 #include "game/VamuSystemBars.h"
 #include "platform/headless/ScriptedWindowHost.h"
@@ -209,6 +210,33 @@ TEST_F(VamuFrameRootTest, WithoutTheFramePackageThePiecesFallBack)
     EXPECT_EQ(root->GetFrameBottom()->GetHeight(), 3);
     EXPECT_EQ(root->GetFrameLeft()->GetPixel(1, 300) & 0xFFFFFF, 0x4CB122u);
     EXPECT_EQ(root->GetFrameTop()->GetPixel(500, 10) & 0xFFFFFF, 0x4CB122u);
+}
+
+TEST_F(VamuFrameRootTest, FirstEliminationRoundShowsRoundOneInMatchRooms)
+{
+    CopySkins(folder.Path(), {});
+    Create();
+    EXPECT_EQ(root->GetEliminationText(), nullptr);
+    root->ShowFirstEliminationRound();  // a game room: nothing to show
+
+    app.SetFrameObject(nullptr);
+    objects->RemoveObject(root->GetId());
+    app.SetMatch(1);
+    Create();
+    BitmapFontText* text = root->GetEliminationText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->IsShown(), 0);
+    root->ShowFirstEliminationRound();
+    EXPECT_EQ(text->IsShown(), 1);
+    // Every character found its glyph in the generated strips.
+    ImageFrameInfo word{};
+    ImageFrameInfo digit{};
+    root->GetImage(&word, "word_washturn", 0);
+    root->GetImage(&digit, "digit_waitmatchstart", 0);
+    ASSERT_NE(word.record, nullptr);
+    ASSERT_NE(digit.record, nullptr);
+    EXPECT_EQ(word.record->frameCount, 6);
+    EXPECT_EQ(text->GetCanvas()->GetWidth(), 6 * word.width + digit.width);
 }
 
 }  // namespace

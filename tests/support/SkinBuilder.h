@@ -20,9 +20,10 @@ class SkinBuilder {
 public:
     // An image `name` of `frames` frames of width x height, frame i filled with
     // colours[i] (0xRRGGBB; the last colour repeats), with `margin` transparent pixels
-    // around each frame's filled part. False when the name is taken or nothing fits.
+    // around each frame's filled part and the frame delays (the last repeats; none: no
+    // delay table). False when the name is taken or nothing fits.
     bool Add(const std::string& name, int width, int height, int frames, std::vector<uint32_t> colours,
-             int margin = 0)
+             int margin = 0, std::vector<uint32_t> delays = {})
     {
         if (width <= 0 || height <= 0 || frames <= 0 || colours.empty())
             return false;
@@ -43,6 +44,7 @@ public:
         }
         zqrtool::ConvertOptions options;
         options.frames = frames;
+        options.delays = std::move(delays);
         ImageRecord record{};
         if (!zqrtool::RgbaToImageRecord(picture, options, &record, nullptr))
             return false;

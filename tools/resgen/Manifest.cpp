@@ -41,6 +41,12 @@ struct Builder {
         Entry& e = Add(std::move(name), Art::Digits, w, h, int(glyphs.size()), 0xFFD54F);
         e.glyphs = std::move(glyphs);
     }
+    // One frame per character, in the order given.
+    void Glyphs(std::string name, int w, int h, std::vector<std::string> glyphs)
+    {
+        Entry& e = Add(std::move(name), Art::Digits, w, h, int(glyphs.size()), 0xFFD54F);
+        e.glyphs = std::move(glyphs);
+    }
     void Panel(std::string name, int w, int h, std::string caption = {}, int frames = 1, uint32_t colour = 0x5D4037)
     {
         Add(std::move(name), Art::Panel, w, h, frames, colour, std::move(caption));
@@ -342,14 +348,17 @@ void PlatformScreens(Builder& b)
     b.Animation("animation_autoplaying", 64, 32, 4, "托管");
     b.Digits("digit_MatchRank", 16, 24);
     b.Digits("digit_waitmatchstart", 16, 24);
-    b.Panel("word_waitmatchstart", 120, 24, "等待开赛");
-    b.Panel("word_resttable", 120, 24, "剩余桌数");
-    b.Panel("word_washturn", 120, 24, "淘汰轮");
+    b.Glyphs("word_waitmatchstart", 24, 24,
+             {"比", "赛", "倒", "计", "时", ":", "天", "时", "分", "秒", "小", "报", "名", "费", "银", "两", "通", "宝"});
+    b.Glyphs("word_resttable", 24, 24, {"还", "有", "桌", "游", "戏", "中", "前", "名", "晋", "级", "，"});
+    b.Glyphs("word_washturn", 24, 24, {"定", "局", "淘", "汰", "第", "轮"});
     b.Panel("char_第", 20, 24, "第");
     b.Panel("char_名", 20, 24, "名");
     b.Button("btn_signup", 80, 30, "报名");
     b.Button("btn_giveup", 80, 30, "退赛", 0x616161);
     b.Button("btn_Award", 80, 30, "奖励");
+    b.Button("btn_ExChange", 80, 30, "兑换");
+    b.Panel("MatchResultDlg", 400, 260, "比赛结果", 1, 0x37474F);
     // Detail card and boxes.
     b.Panel("bit_playerdetail", 320, 320, "玩家", 1, 0x37474F);
     b.Panel("bit_SureQuit", 200, 40, "确定退出？", 1, 0x4E342E);

@@ -34,6 +34,24 @@ TEST(GbkText, CutsNeverSplitATwoByteCharacter)
     }
 }
 
+TEST(GbkText, WholeCharactersDropALeadByteCutOffAtTheEnd)
+{
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"abc", "abc"},
+        {"ab\xC8", "ab"},
+        {"\xC8\xB7\xB6", "\xC8\xB7"},
+        {"\xC8\xB7\xB6\xA8", "\xC8\xB7\xB6\xA8"},
+        {"\x81\x7C", "\x81\x7C"},  // the second byte may be any byte
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GbkWholeCharacters(c.text), c.expected) << c.text;
+}
+
 TEST(GbkText, FieldsEndInAZeroAndReadsStayInside)
 {
     char field[6];
