@@ -8,6 +8,7 @@
 #include "engine/widgets/ImageButton.h"
 #include "framework/app/CGameAppBase.h"
 #include "framework/app/CGameClient.h"
+#include "framework/frame/DepositPanel.h"
 #include "engine/core/EngineLog.h"
 
 #include <algorithm>
@@ -40,12 +41,9 @@ constexpr uint32_t EV_MATCH_SEAT_DATA_BARS = 80000083;
 
 BitmapFontText* GameFrameBase::MakeGlyphText(const char* characters, const char* glyphImage)
 {
-    auto* text = new BitmapFontText();
-    AddObject(text);
-    if (!text->IsAttached()) {
-        delete text;
+    auto* text = MakeAttached<BitmapFontText>(*this);
+    if (!text)
         return nullptr;
-    }
     text->Create(kGlyphCellWidth, kGlyphCellHeight, kGlyphTextFlags);
     text->LoadGlyphs(characters, glyphImage);
     text->LoadGlyphs(kDigits, kDigitStrip);
@@ -55,12 +53,9 @@ BitmapFontText* GameFrameBase::MakeGlyphText(const char* characters, const char*
 
 ImageButton* GameFrameBase::MakeMatchButton(const char* image, uint32_t code)
 {
-    auto* button = new ImageButton();
-    AddObject(button);
-    if (!button->IsAttached()) {
-        delete button;
+    auto* button = MakeAttached<ImageButton>(*this);
+    if (!button)
         return nullptr;
-    }
     const EngineMessage click(GetId(), code, 0, 0);
     button->Create(Image(image), &click, 0, 0);
     button->Hide();
@@ -77,14 +72,8 @@ void GameFrameBase::CreateMatchObjects()
         return;
     waitingPicture_->BringToTop();
     waitingPicture_->Hide();
-    if (!eventQueue_) {
-        auto* queue = new EventQueueObject();
-        AddObject(queue);
-        if (queue->IsAttached())
-            eventQueue_ = queue;
-        else
-            delete queue;
-    }
+    if (!eventQueue_)
+        eventQueue_ = MakeAttached<EventQueueObject>(*this);
     const bool notStarted = !app->IsMatchStarted();
     if (notStarted)
         countdownText_ = MakeGlyphText(kCountdownGlyphs, kWordStrip);

@@ -62,14 +62,9 @@ void GameFrameBase::HideWaitingScreen()
 
 void GameFrameBase::HideSignUpScreen()
 {
-    HideObject(signUpButton_);
-    HideObject(giveUpButton_);
-    if (waitingPicture_)
-        CancelObjectEvents(waitingPicture_->GetId());
-    HideObject(waitingPicture_);
+    HideWaitingScreen();
     HideObject(noticeBoard_);
     HideObject(feeText_);
-    HideObject(restTablesText_);
     StopCountdown();
 }
 

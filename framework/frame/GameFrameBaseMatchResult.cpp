@@ -9,6 +9,7 @@
 #include "engine/widgets/RichTextBox.h"
 #include "framework/app/CGameAppBase.h"
 #include "framework/app/NoticeText.h"
+#include "framework/frame/DepositPanel.h"
 #include "framework/util/BoundedBytes.h"
 #include "framework/util/GbkText.h"
 
@@ -69,21 +70,15 @@ void GameFrameBase::MakeResultDialog()
     const MatchPlaces g = GetMatchPlaces();
     resultDialog_->SetPosition(g.cx, g.top + g.height * 3 / 5);
 
-    auto* rank = new NumberText();
-    AddObject(rank);
-    if (rank->IsAttached()) {
-        rank->CreateDigits("digit_MatchRank", 0);
-        rank->AddGlyph("第", Image("char_第"));
-        rank->AddGlyph("名", Image("char_名"));
-        rank->Hide();
-        resultRank_ = rank;
-    } else {
-        delete rank;
+    resultRank_ = MakeAttached<NumberText>(*this);
+    if (resultRank_) {
+        resultRank_->CreateDigits("digit_MatchRank", 0);
+        resultRank_->AddGlyph("第", Image("char_第"));
+        resultRank_->AddGlyph("名", Image("char_名"));
+        resultRank_->Hide();
     }
 
-    auto* text = new RichTextBox();
-    AddObject(text);
-    if (text->IsAttached()) {
+    if (auto* text = MakeAttached<RichTextBox>(*this)) {
         text->Create(kTextWidth, kTextHeight, kTextStyle, kTextOption);
         text->SetBackgroundColour(kTransparent);
         text->SetMaxFontSize(kTextLargestFont);
@@ -93,8 +88,6 @@ void GameFrameBase::MakeResultDialog()
         text->SetDepth(resultDialog_->GetDepth() + kTextAbove);
         resultDialog_->AddChild(text, LINK_FULL);
         resultText_ = text;
-    } else {
-        delete text;
     }
 
     resultClose_ = MakeMatchButton("btn_redcrossEx", EV_FRAME_CLOSE_WINDOW);
@@ -253,12 +246,9 @@ void GameFrameBase::MakeNoticeBoard(const ImageFrameInfo& board)
     noticeBoard_->SetDraggable(1);
     noticeBoard_->BringToTop();
     noticeBoard_->SetMargins(20, 20);
-    auto* ok = new ImageButton();
-    AddObject(ok);
-    if (!ok->IsAttached()) {
-        delete ok;
+    auto* ok = MakeAttached<ImageButton>(*this);
+    if (!ok)
         return;
-    }
     const EngineMessage hide(noticeBoard_->GetId(), EV_HIDE, 0, 0);
     ok->Create(Image("btn_gameset_ok"), &hide, 0, 0);
     ok->SetPosition(noticeBoard_->GetLeft() + 135, noticeBoard_->GetTop() + 163);
