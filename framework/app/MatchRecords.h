@@ -121,3 +121,34 @@ static_assert(sizeof(MatchRecord) == 1480);
 static_assert(offsetof(MatchRecord, matchName) == 72);
 static_assert(offsetof(MatchRecord, awardUrlBase) == 200);
 static_assert(offsetof(MatchRecord, fee) == 1236);
+
+// The result of a match for one player (notification 211191).
+struct MatchResultRecord {
+    int32_t reserved0[3];        // 0
+    int32_t userId;              // 12
+    int32_t value16;             // 16: kept in the ranking entry's word at 16
+    int32_t rank;                // 20
+    int32_t levelPointsGained;   // 24
+    int32_t couponsGained;       // 28
+    int32_t silverGained;        // 32
+    int32_t awardId;             // 36: 0 when none
+    int32_t reserved40;          // 40
+    char awardText[136];         // 44
+    int32_t level;               // 180: the player's new level
+    int32_t levelPoints;         // 184
+    int32_t nextLevelPoints;     // 188
+    int32_t reserved192[8];      // 192
+};
+static_assert(sizeof(MatchResultRecord) == 224);
+static_assert(offsetof(MatchResultRecord, awardText) == 44);
+static_assert(offsetof(MatchResultRecord, level) == 180);
+
+// The tables still playing (notification 211220); a text follows from byte 28 to the
+// body's end: a picture name with the flag, else a notice.
+struct RestTablesRecord {
+    int32_t reserved0[4];        // 0
+    int32_t pictureFlag;         // 16
+    int32_t tablesPlaying;       // 20
+    int32_t promoted;            // 24
+};
+static_assert(sizeof(RestTablesRecord) == 28);

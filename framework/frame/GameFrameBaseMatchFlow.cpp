@@ -18,7 +18,6 @@
 namespace {
 
 constexpr size_t kMatchFinishedBytes = 40;
-constexpr size_t kMatchResultBytes = 224;
 constexpr double kMatchPictureDepth = 52000;
 constexpr double kFadeStep = -0.02;
 constexpr uint32_t kFadeIntervalMs = 30;
@@ -169,9 +168,10 @@ void GameFrameBase::OnRestTables(const uint8_t* data, size_t length)
     CGameAppBase* app = GetApp();
     if (!waitingPicture_ || !app || app->IsMatchFinished())
         return;
-    const BoundedBytes record(data, length);
-    const std::string text(GbkWholeCharacters(record.Text(28)));
-    if (record.I32(16) != 0) {
+    const BoundedBytes body(data, length);
+    const auto record = body.Record<RestTablesRecord>(0);
+    const std::string text(GbkWholeCharacters(body.Text(sizeof(RestTablesRecord))));
+    if (record.pictureFlag != 0) {
         CancelObjectEvents(waitingPicture_->GetId());
         waitingPicture_->SetImage(Image(text.c_str()), 1);
         const MatchPlaces g = GetMatchPlaces();
@@ -182,8 +182,8 @@ void GameFrameBase::OnRestTables(const uint8_t* data, size_t length)
     } else if (!text.empty()) {
         app->AddChatNotice(BoundedNoticeLine(" <z=qv系统通知><c=255> ", text, ""));
     }
-    const int32_t tables = record.I32(20);
-    const int32_t promoted = record.I32(24);
+    const int32_t tables = record.tablesPlaying;
+    const int32_t promoted = record.promoted;
     if (tables > 0 && restTablesText_) {
         ShowGlyphText(restTablesText_, promoted > 0 ? FormatText(" 还有%d桌游戏中，前%d名晋级", tables, promoted)
                                                     : FormatText("还有%d桌游戏中", tables));
@@ -208,7 +208,7 @@ void GameFrameBase::OnNotify211191(const uint8_t* data, size_t length)
 {
     if (!eventQueue_)
         return;
-    const std::vector<uint8_t> copy = PaddedCopy(data, length, kMatchResultBytes);
+    const std::vector<uint8_t> copy = PaddedCopy(data, length, sizeof(MatchResultRecord));
     eventQueue_->Post(GetId(), EV_FRAME_QUEUE_RESULT, copy.data(), copy.size());
 }
 

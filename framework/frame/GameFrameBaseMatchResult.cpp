@@ -38,10 +38,6 @@ constexpr int kCharacterPlace = 15;
 constexpr int kCharacterSide = 48;
 constexpr int kRankX = 170;
 constexpr int kRankY = 30;
-// The award text lies between these bytes of the result.
-constexpr size_t kAwardTextAt = 44;
-constexpr size_t kAwardTextEnd = 180;
-constexpr size_t kResultBytes = 224;
 
 constexpr uint32_t EV_BOARD_RESULT_SHOWN = 80000052;
 constexpr uint32_t EV_BOARD_RESULT = 80000053;
@@ -127,22 +123,20 @@ void GameFrameBase::ShowMatchResult(uintptr_t param)
     if (!app || !data)
         return;
     // The queue's copy holds the whole record, zero-filled behind the body.
-    const BoundedBytes record(data, kResultBytes);
-    record.Copy(0, matchResult_.data(), matchResult_.size());
+    const auto record = BoundedBytes(data, sizeof(MatchResultRecord)).Record<MatchResultRecord>(0);
+    std::memcpy(matchResult_.data(), &record, matchResult_.size());
     HideWaitingScreen();
     SendTo(mainGame_, EV_BOARD_RESULT);
     if (resultDialog_ && resultDialog_->IsShown())
         return;
 
-    const int32_t userId = record.I32(12);
-    const int32_t rank = record.I32(20);
     MatchRankingEntry& first = app->MatchRanking().entries[0];
-    first.state = record.I32(16);
-    first.rank = rank;
-    if (MatchPlayerRecord* player = app->FindMatchPlayer(userId)) {
-        player->seatValue = record.I32(180);
-        player->levelPoints = record.I32(184);
-        player->value264 = record.I32(188);
+    first.state = record.value16;
+    first.rank = record.rank;
+    if (MatchPlayerRecord* player = app->FindMatchPlayer(record.userId)) {
+        player->seatValue = record.level;
+        player->levelPoints = record.levelPoints;
+        player->value264 = record.nextLevelPoints;
     }
 
     MakeResultDialog();
@@ -161,26 +155,25 @@ void GameFrameBase::ShowMatchResult(uintptr_t param)
                                      1.0);
     }
     if (resultRank_)
-        resultRank_->DrawText(resultDialog_, kRankX, kRankY, FormatText("第%d名", rank).c_str(), BITMAP_DRAW_FROM_LEFT);
+        resultRank_->DrawText(resultDialog_, kRankX, kRankY, FormatText("第%d名", record.rank).c_str(),
+                              BITMAP_DRAW_FROM_LEFT);
 
     if (resultText_) {
         resultText_->Clear();
         std::string lines = "\r\n";
-        const int32_t awardId = record.I32(36);
-        if (awardId > 0) {
+        if (record.awardId > 0) {
             lines += FormatText("  <c=%u>", kAwardColour);
-            const std::string_view award =
-                GbkWholeCharacters(record.Text(kAwardTextAt, kAwardTextEnd - kAwardTextAt));
+            const std::string_view award = GbkWholeCharacters(FieldText(record.awardText));
             AppendMarkupEscaped(lines, award, award.size() * 2);
             lines += "\r\n";
         }
-        if (const int32_t silver = record.I32(32))
-            lines += FormatText("  银两   +%d\r\n", silver);
-        if (const int32_t coupons = record.I32(28))
-            lines += FormatText("  奖券   +%d\r\n", coupons);
+        if (record.silverGained != 0)
+            lines += FormatText("  银两   +%d\r\n", record.silverGained);
+        if (record.couponsGained != 0)
+            lines += FormatText("  奖券   +%d\r\n", record.couponsGained);
         lines += "\r\n";
-        if (const int32_t points = record.I32(24); points > 0)
-            lines += FormatText("  <c=%u>段位分   +%d", kLevelPointsColour, points);
+        if (record.levelPointsGained > 0)
+            lines += FormatText("  <c=%u>段位分   +%d", kLevelPointsColour, record.levelPointsGained);
         resultText_->AddText(lines.c_str());
     }
 
@@ -189,7 +182,7 @@ void GameFrameBase::ShowMatchResult(uintptr_t param)
     resultDialog_->SetDepth(kDialogDepth);
     resultDialog_->Show();
     resultDialog_->Invalidate();
-    PlaceResultButtons(record.I32(36));
+    PlaceResultButtons(record.awardId);
 
     if (!resultBackdrop_) {
         resultBackdrop_ = CreateCanvas(std::max(g.area.right - g.area.left, 1), std::max(g.area.bottom - g.area.top, 1),
@@ -224,7 +217,8 @@ void GameFrameBase::OpenAwardLink()
     CGameAppBase* app = GetApp();
     if (!app)
         return;
-    const int32_t awardId = BoundedBytes(matchResult_.data(), matchResult_.size()).I32(36);
+    const BoundedBytes kept(matchResult_.data(), matchResult_.size());
+    const int32_t awardId = kept.I32(offsetof(MatchResultRecord, awardId));
     app->SendUrlToHall(app->GetMatchAwardUrl() + FormatText("&act=lj&awardid=%d", awardId), 1);
 }
 
