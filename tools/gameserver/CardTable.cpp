@@ -21,6 +21,13 @@ constexpr int32_t kReplyText = 60031;
 constexpr size_t kNotifyReadyBytes = 16;
 constexpr size_t kEnterUserAt = 0;
 constexpr size_t kEnterSeatAt = 20;
+constexpr int32_t kRequestChat = 201211;
+constexpr int32_t kNotifyTableChat = 211200;
+constexpr size_t kChatTextAt = 48;     // in the request, at most 61 bytes and a zero
+constexpr size_t kChatTextBytes = 62;
+constexpr int32_t kChatKind = 8;       // a player's line
+constexpr size_t kChatKindAt = 8;
+constexpr size_t kChatLineAt = 36;     // in the notice, the marked-up line
 
 platform::RandomSource Seeded(const std::optional<uint64_t>& seed, uint64_t offset)
 {
@@ -72,7 +79,7 @@ CardTable::CardTable(const TableOptions& options, TableHost& host)
 
 const std::vector<int32_t>& CardTable::RequestIds()
 {
-    static const std::vector<int32_t> ids = {200110, kNotifyReady, 221080, 223000};
+    static const std::vector<int32_t> ids = {200110, kNotifyReady, kRequestChat, 221080, 223000};
     return ids;
 }
 
@@ -115,8 +122,25 @@ void CardTable::OnRequest(int session, const RequestEntry& request)
     case kNotifyReady: Ready(seat); break;
     case 221080: Play(seat, request); break;
     case 223000: Pass(seat, request); break;
+    case kRequestChat: Chat(seat, request); break;
     default: break;
     }
+}
+
+// A seated player's line goes to every client at the table, the sender's own
+// included (an online client shows its own line only when it comes back).
+void CardTable::Chat(int32_t seat, const RequestEntry& request)
+{
+    const BoundedBytes in(request.body.data(), request.body.size());
+    const std::string_view text = in.Text(kChatTextAt, kChatTextBytes);
+    if (text.empty())
+        return;
+    const std::string line = "<c=0>" + std::string(text) + "\r\n";
+    Bytes record(kChatLineAt + line.size() + 1, 0);
+    PutI32(record.data(), seats_[static_cast<size_t>(seat)].userId);
+    PutI32(record.data() + kChatKindAt, kChatKind);
+    std::copy(line.begin(), line.end(), record.begin() + static_cast<std::ptrdiff_t>(kChatLineAt));
+    NotifyAll(kNotifyTableChat, record);
 }
 
 void CardTable::OnSessionClosed(int session)

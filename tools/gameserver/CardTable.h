@@ -60,7 +60,7 @@ public:
     CardTable(const CardTable&) = delete;
     CardTable& operator=(const CardTable&) = delete;
 
-    // The requests the table answers (enter, ready, play, pass).
+    // The requests the table answers (enter, ready, chat, play, pass).
     static const std::vector<int32_t>& RequestIds();
     void OnRequest(int session, const RequestEntry& request);
     void OnSessionClosed(int session);
@@ -78,6 +78,7 @@ private:
     void Ready(int32_t seat);
     void Play(int32_t seat, const RequestEntry& request);
     void Pass(int32_t seat, const RequestEntry& request);
+    void Chat(int32_t seat, const RequestEntry& request);
     void Refuse(const RequestEntry& request, int session, const char* text);
 
     // The deal.

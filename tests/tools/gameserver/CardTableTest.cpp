@@ -623,3 +623,24 @@ TEST_F(CardTableTest, TheNextDealCarriesTheScoresOn)
 }
 
 }  // namespace
+
+TEST_F(CardTableTest, AChatLineComesBackToTheTableAsThePlayersLine)
+{
+    Start(3);
+    TableClient client;
+    ASSERT_TRUE(client.Enter(server.Port()));
+    Bytes body(128);
+    PutI32(body.data(), gameserver::kPersonUserId);
+    const std::string text = "hello table";
+    std::copy(text.begin(), text.end(), body.begin() + 48);
+    Received none;
+    bool timedOut = false;
+    client.Channel().Request(201211, body, false, none, timedOut);
+
+    Received post;
+    ASSERT_TRUE(ReadUntil(client.Channel(), 211200, post));
+    ASSERT_GE(post.data.size(), 37u);
+    EXPECT_EQ(GetI32(post.data.data()), gameserver::kPersonUserId);
+    EXPECT_EQ(GetI32(post.data.data() + 8), 8) << "a player's line";
+    EXPECT_STREQ(reinterpret_cast<const char*>(post.data.data() + 36), "<c=0>hello table\r\n");
+}
