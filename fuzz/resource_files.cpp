@@ -90,8 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (uses[key] == 1)
             CheckRead(module, key, bytes);
         // A disk name that is no text in either encoding names another file once
-        // converted (its bytes become '?'); only names that convert back are looked up.
-        if (platform::GbkToUtf8(gbk) != name)
+        // converted (its bytes become '?'), and a backslash in it is a separator in a
+        // program path: only names a path can name are looked up by path.
+        if (platform::GbkToUtf8(gbk) != name || name.find('\\') != std::string::npos)
             continue;
 
         // The same file alone, by its path and under a name from the input.
