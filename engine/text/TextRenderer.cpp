@@ -320,6 +320,13 @@ void TextRenderer::NewLine()
         drawingPass_ = true;
         RewindLine();
     } else {
+        // A drawn line that took nothing (its start fits no character) is laid out the same
+        // way again from the same byte: the text ends instead.
+        if (position_ == lastBreakPosition_) {
+            stalled_ = true;
+            return;
+        }
+        lastBreakPosition_ = position_;
         lineTop_ += lineHeight_ + style_.rowSpacing;
         penX_ = style_.leftMargin;
         lineStartX_ = penX_;
@@ -370,11 +377,13 @@ void TextRenderer::RenderText(uint32_t* target, int width, int height, int x, in
     lineStartPosition_ = 0;
     drawingPass_ = false;
     lineStartStyle_ = style_;
+    lastBreakPosition_ = SIZE_MAX;
+    stalled_ = false;
 
     const size_t length = text.size();
     const char* bytes = text.data();
     bool endedEarly = false;
-    while (position_ < length && !endedEarly) {
+    while (position_ < length && !endedEarly && !stalled_) {
         const unsigned char c = static_cast<unsigned char>(bytes[position_]);
         if (c == '\n') {
             ++position_;
@@ -426,7 +435,7 @@ void TextRenderer::RenderText(uint32_t* target, int width, int height, int x, in
         }
     }
     finalBottom_ = lineBottom_;
-    if (endedEarly) {
+    if (endedEarly || stalled_) {
         EndTextEarly();
     }
     target_ = nullptr;

@@ -113,6 +113,9 @@ private:
     int lineBottom_ = 0;
     size_t position_ = 0;
     size_t lineStartPosition_ = 0;
+    // Where the last drawn line broke; a second break there would repeat that line for ever.
+    size_t lastBreakPosition_ = SIZE_MAX;
+    bool stalled_ = false;
     int lineStartX_ = 0;
     FontInfo textStartStyle_{}; // its colour also serves as the colour tags' previous colour
     FontInfo lineStartStyle_{};

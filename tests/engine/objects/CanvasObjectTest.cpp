@@ -372,6 +372,19 @@ TEST_F(CanvasTextTest, TooNarrowForOneCharacterDrawsNothing)
     EXPECT_EQ(DrawnText(), "");
 }
 
+// A fuzzed caption: margin tags wider than the canvas and spacing that walks the pen
+// backwards left a line that took no byte, laid out again for ever. It ends now.
+TEST_F(CanvasTextTest, ALineThatTakesNothingEndsTheText)
+{
+    CanvasObject* c = module->CreateCanvas(18, 8, kNoColour, root);
+    c->SetFont(1, 400, nullptr);
+    c->SetSpacing(-6, 0);
+    const std::string text("\x07<<<<><leftmargin=222\x07<<<<><<<<></leftmargin=222\x07<<\x02\x00\x02\x1e", 54);
+    c->FitText(text.c_str(), 1, 0, 5);
+    c->DrawText(-10, 0, text.c_str());
+    EXPECT_EQ(c->GetWidth(), 18.0);
+}
+
 TEST_F(CanvasTextTest, FitHeightToTextSizesObjectAndSurface)
 {
     CanvasObject* c = module->CreateCanvas(30, 10, kNoColour, root);
