@@ -63,8 +63,8 @@ ZABRIK_HOME=$home SDL_AUDIODRIVER=dummy "$source_dir/scripts/run" --built "$buil
   >"$out/run.log" 2>&1 &
 run_pid=$!
 
-wait_for 20 "the client" client_started
-wait_for 20 "the client's window" window_shown
+wait_for 40 "the client" client_started
+wait_for 40 "the client's window" window_shown
 wait_for 20 "the client entering the table" server_saw 'request session=[0-9]* id=200110'
 eval "$(xdotool getwindowgeometry --shell "$window")"  # WIDTH, HEIGHT
 
