@@ -52,9 +52,13 @@ client_started() {
   [ -n "$client" ]
 }
 window=""
+geometry=""
+# The client's newest window whose size can be read (a window made and closed during the
+# start-up is passed over).
 window_shown() {
-  window=$(xdotool search --pid "$client" --name 'local table' 2>/dev/null | head -n 1)
-  [ -n "$window" ]
+  window=$(xdotool search --pid "$client" --name 'local table' 2>/dev/null | tail -n 1)
+  [ -n "$window" ] && geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) &&
+    [[ $geometry == *WIDTH=* ]]
 }
 shoot() { import -window root "$out/$1.png"; }
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
@@ -66,7 +70,8 @@ run_pid=$!
 wait_for 40 "the client" client_started
 wait_for 40 "the client's window" window_shown
 wait_for 20 "the client entering the table" server_saw 'request session=[0-9]* id=200110'
-eval "$(xdotool getwindowgeometry --shell "$window")"  # WIDTH, HEIGHT
+wait_for 20 "the client's window after entering" window_shown
+eval "$geometry"  # WIDTH, HEIGHT
 
 # The frame gives the board the window less its top bar, its margins, the side bars and the
 # splitter; the start button sits at the middle of the board, three quarters down; the
