@@ -22,6 +22,8 @@ constexpr size_t kNotifyReadyBytes = 16;
 constexpr size_t kEnterUserAt = 0;
 constexpr size_t kEnterSeatAt = 20;
 constexpr int32_t kRequestChat = 201211;
+constexpr int32_t kRequestDealRunning = 201130;
+constexpr int32_t kReplyDealRunning = 210030;  // with the room options word
 constexpr int32_t kNotifyTableChat = 211200;
 constexpr size_t kChatTextAt = 48;     // in the request, at most 61 bytes and a zero
 constexpr size_t kChatTextBytes = 62;
@@ -79,7 +81,7 @@ CardTable::CardTable(const TableOptions& options, TableHost& host)
 
 const std::vector<int32_t>& CardTable::RequestIds()
 {
-    static const std::vector<int32_t> ids = {200110, kNotifyReady, kRequestChat, 221080, 223000};
+    static const std::vector<int32_t> ids = {200110, kRequestDealRunning, kNotifyReady, kRequestChat, 221080, 223000};
     return ids;
 }
 
@@ -119,6 +121,10 @@ void CardTable::OnRequest(int session, const RequestEntry& request)
         return;
     }
     switch (request.id) {
+    case kRequestDealRunning:
+        // A client asks before it closes: during a deal it confirms first.
+        Reply(session, request, dealRunning_ ? kReplyDealRunning : kReplyOk, Bytes(4, 0));
+        break;
     case kNotifyReady: Ready(seat); break;
     case 221080: Play(seat, request); break;
     case 223000: Pass(seat, request); break;

@@ -60,7 +60,7 @@ public:
     CardTable(const CardTable&) = delete;
     CardTable& operator=(const CardTable&) = delete;
 
-    // The requests the table answers (enter, ready, chat, play, pass).
+    // The requests the table answers (enter, deal running, ready, chat, play, pass).
     static const std::vector<int32_t>& RequestIds();
     void OnRequest(int session, const RequestEntry& request);
     void OnSessionClosed(int session);

@@ -644,3 +644,19 @@ TEST_F(CardTableTest, AChatLineComesBackToTheTableAsThePlayersLine)
     EXPECT_EQ(GetI32(post.data.data() + 8), 8) << "a player's line";
     EXPECT_STREQ(reinterpret_cast<const char*>(post.data.data() + 36), "<c=0>hello table\r\n");
 }
+
+TEST_F(CardTableTest, AskingWhetherADealRunsBeforeClosingIsAnsweredByTheTable)
+{
+    Start(4);
+    TableClient client;
+    ASSERT_TRUE(client.Enter(server.Port()));
+    Received reply;
+    ASSERT_TRUE(client.Ask(201130, Bytes(32), reply));
+    EXPECT_EQ(reply.word1, kOk) << "no deal yet: the client may leave at once";
+    client.Ready();
+    Received post;
+    ASSERT_TRUE(ReadUntil(client.Channel(), 211040, post));
+    ASSERT_TRUE(client.Ask(201130, Bytes(32), reply));
+    EXPECT_EQ(reply.word1, 210030) << "a deal runs: the client confirms first";
+    EXPECT_EQ(reply.data.size(), 4u) << "the room options word";
+}
